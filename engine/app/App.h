@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/app/CommandLine.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class World;
+
+// The program: reads the command line, sets up the asset folder, the save store and the
+// world, loads the first scene and runs the frame loop until the game quits or the frame
+// count is reached. The game fills in the hooks before calling Run.
+class App {
+public:
+    // Registers the game's component and asset types; called once before any scene loads.
+    std::function<void()> registerTypes;
+    // Start-up settings (frame rate, quality); called once before the first scene loads.
+    std::function<void()> beforeFirstScene;
+    // The text --dump-state prints on standard output at exit.
+    std::function<std::string()> dumpState;
+    // First scenes to try when --scene is not given, in order.
+    std::vector<std::string> defaultScenes{"Menu", "MainScene"};
+
+    // Runs the program; returns the process exit code (0 done, 1 run-time failure, 2 bad
+    // flags, scene or asset).
+    int Run(int argc, char** argv);
+
+    // Frames a headless run takes when --frames is not given (10 s of game time).
+    static constexpr std::int64_t DefaultHeadlessFrames = 300;
+    // Frame time of a headless run.
+    static constexpr float HeadlessFrameTime = 1.0f / 30.0f;
+
+private:
+    int RunLoop(World& world, const CommandLine& options);
+};
+
+// Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else the one it was
+// built with.
+std::string ResolveAssetFolder(const std::string& fromFlag);
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+}  // namespace
+
+std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine& out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        // A flag's value is the next argument, unless that is itself a flag.
+        const auto value = [&](std::string_view) -> std::optional<std::string_view> {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        const auto missing = [&](std::string_view name) { return std::string(name) + " needs a value"; };
+        if (flag == "--help" || flag == "-h") {
+            out.help = true;
+        } else if (flag == "--headless") {
+            out.headless = true;
+        } else if (flag == "--dump-state") {
+            out.dumpState = true;
+        } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets") {
+            auto v = value(flag);
+            if (!v || v->empty()) return missing(flag);
+            std::string& target = flag == "--scene" ? out.scene : flag == "--data-dir" ? out.dataDir : out.assetsDir;
+            target = std::string(*v);
+        } else if (flag == "--frames") {
+            auto v = value(flag);
+            std::int64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 0) return "--frames needs a whole number of frames, 0 or more (got '" + std::string(*v) + "')";
+            out.frames = n;
+        } else if (flag == "--seed") {
+            auto v = value(flag);
+            std::uint64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n)) return "--seed needs a whole number (got '" + std::string(*v) + "')";
+            out.seed = n;
+        } else {
+            return "unknown flag '" + std::string(flag) + "' (see --help)";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string CommandLine::Help(const std::string& program) {
+    return "Usage: " + program + " [flags]\n"
+           "Leafyard: clean the yard, leaf by leaf.\n"
+           "\n"
+           "  --help               show this list and exit\n"
+           "  --headless           run without a window, sound or GPU at a fixed 1/30 s per frame\n"
+           "  --scene NAME         first scene to load (default: Menu when present, else MainScene)\n"
+           "  --frames N           stop after N frames (headless default: 300)\n"
+           "  --data-dir DIR       folder of the save database (default: $XDG_DATA_HOME/leafyard\n"
+           "                       or ~/.local/share/leafyard)\n"
+           "  --assets DIR         asset folder to load from (default: the one built with the game)\n"
+           "  --dump-state         print the player and leaf-world state as JSON on exit (stdout)\n"
+           "  --seed N             seed of the game's random numbers\n"
+           "\n"
+           "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The program's command-line flags. Every flag the game understands is listed in Help().
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string scene;                  // empty: the default first scene
+    std::optional<std::int64_t> frames; // stop after this many frames
+    std::string dataDir;                // empty: the user's data directory
+    std::string assetsDir;              // empty: the built-in asset folder
+    bool dumpState = false;
+    std::optional<std::uint64_t> seed;
+
+    // Parses argv. Returns an error message for an unknown flag or a bad value.
+    static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);
+    static std::string Help(const std::string& program);
+};
+
+}  // namespace engine

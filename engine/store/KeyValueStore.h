@@ -1,0 +1,101 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class WalCheckpointer;
+
+// String values under string keys, held in memory and written to one SQLite file on Flush. Reads
+// and writes are served from memory and seen at once; Flush writes every change since the last
+// flush in one transaction, so the file always holds one whole flush or the one before it.
+class KeyValueStore {
+public:
+    // Opens or creates the database at `filePath`, creating its parent folders, and reads every
+    // row into memory. A file that cannot be used (not a database, damaged, a folder, a `prefs`
+    // table of another shape) gets one error line and a store that works in memory only and
+    // never writes to it.
+    static std::unique_ptr<KeyValueStore> Open(const std::string& filePath);
+    // A store with no file: everything works, and Flush succeeds without writing anything.
+    static std::unique_ptr<KeyValueStore> InMemory();
+
+    // Waits for a background checkpoint, copies the log into the file and closes it. Changes
+    // not flushed are dropped, as after a crash.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // True when `key` has a value (set or loaded, and not deleted since).
+    bool HasKey(std::string_view key) const;
+    // The value under `key`, or `defaultValue` when there is none.
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    // Sets the value under `key`; it reaches the file at the next Flush.
+    void SetString(std::string_view key, std::string_view value);
+    // Removes `key`; the row leaves the file at the next Flush.
+    void DeleteKey(std::string_view key);
+    // Removes every key; the rows leave the file at the next Flush.
+    void DeleteAll();
+    // Writes the changes since the last flush in one transaction. False (with an error logged)
+    // when they could not be written; they then stay pending for the next Flush. A store that
+    // lost its file at open always returns false; an in-memory store always returns true.
+    bool Flush();
+    // Copies flushed data from the write-ahead log into the database file and waits until that
+    // is on disk (the store does this by itself after each flush, in the background). For a
+    // moment where the process may be killed without notice, such as the app being suspended.
+    bool Checkpoint();
+
+    // True when flushes reach a file.
+    bool IsPersistent() const;
+    // The path given to Open; empty for an in-memory store.
+    const std::string& FilePath() const;
+    // True when some change has not been flushed yet.
+    bool HasPendingChanges() const;
+
+    // Pages of this size keep a 2 MB value to 32 pages, and one save to a few hundred log
+    // writes; only a new file takes it (SQLite cannot change it in WAL mode).
+    static constexpr int PageSizeBytes = 65536;
+    // SQLite's page cache limit. Holding the whole save lets an update free the old value's
+    // pages without reading them back from disk; past it a flush still works, only slower.
+    static constexpr int PageCacheKiB = 64 * 1024;
+    // How long a write waits for another process that holds the file's write lock.
+    static constexpr int BusyTimeoutMs = 100;
+
+private:
+    enum class Backing { Memory, Database, Unusable };
+
+    KeyValueStore(Backing backing, std::string filePath);
+    // Empty when the file is open and loaded; otherwise why it cannot be used.
+    std::string OpenDatabase();
+    std::string ReadRows();
+    std::string PrepareStatements();
+    std::string WritePending();
+    bool FileIsStillOurs(std::string& reason) const;
+    void CloseDatabase();
+
+    using Map = std::map<std::string, std::string, std::less<>>;
+    using KeySet = std::set<std::string, std::less<>>;
+
+    Backing _backing;
+    std::string _filePath;
+    Map _values;                 // the truth; the file follows it at each flush
+    KeySet _dirty;               // keys set or deleted since the last flush
+    bool _clearPending = false;  // DeleteAll since the last flush: empty the table first
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _updateRow = nullptr;
+    sqlite3_stmt* _insertRow = nullptr;
+    sqlite3_stmt* _deleteRow = nullptr;
+    sqlite3_stmt* _deleteAllRows = nullptr;
+    dev_t _fileDevice = 0;  // identity of the file at open, to notice it being removed
+    ino_t _fileInode = 0;
+    std::unique_ptr<WalCheckpointer> _checkpointer;
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+// The Leafyard program: the engine's app with the game's types registered.
+
+#include "engine/app/App.h"
+#include "game/app/GameModule.h"
+
+int main(int argc, char** argv) {
+    engine::App app;
+    game::InstallGame(app);
+    return app.Run(argc, argv);
+}

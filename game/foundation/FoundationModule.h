@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+// Makes the configuration asset types of the foundation loadable by name and path
+// (GameInfo, PlayerSkill, SceneToolInfoSO, AudioInfoSO). Called once at start-up, before
+// the first scene loads; calling it again changes nothing.
+void RegisterFoundationTypes();
+
+}  // namespace game

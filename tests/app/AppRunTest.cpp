@@ -1,0 +1,75 @@
+// The game program run as a whole, headless, the way scripts and checks run it.
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+using testing::RunProgram;
+using testing::TempDir;
+
+std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(AppRun, HeadlessYardRunsItsFramesAndExitsZero) {
+    TempDir data;
+    const auto r = RunProgram("leafyard", "--headless --scene MainScene --frames 30 --data-dir " + data.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
+TEST(AppRun, HelpListsEveryFlag) {
+    const auto r = RunProgram("leafyard", "--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* flag : {"--headless", "--scene", "--frames", "--data-dir", "--assets", "--dump-state", "--seed"}) {
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST(AppRun, BadFlagsAndScenesFailWithOneLineAndExitTwo) {
+    TempDir data, assets;
+    assets.WriteFile("scenes/Broken.json", R"({"objects":[{"name":)");
+    assets.WriteFile("scenes/BadType.json", R"({"objects":[{"components":[{"type":"Nope"}]}]})");
+    struct Case {
+        std::string args;
+        std::string inError;
+    };
+    const Case cases[] = {
+        {"--headless --frames 3 --scene NoSuchScene", "NoSuchScene"},
+        {"--headless --frames 3 --scene Broken --assets " + assets.Path(), "Broken.json"},
+        {"--headless --frames 3 --scene BadType --assets " + assets.Path(), "BadType.json"},
+        {"--headless --frames lots", "--frames"},
+        {"--headless --no-such-flag", "--no-such-flag"},
+        {"--headless --scene", "--scene"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunProgram("leafyard", c.args + " --data-dir " + data.Path());
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
+        EXPECT_EQ(LineCount(r.err), 1u) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST(AppRun, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+    TempDir data;
+    const auto r = RunProgram("leafyard", "--scene MainScene --frames 5 --data-dir " + data.Path(),
+                              "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+}
+
+TEST(AppRun, DumpStateWritesOneJsonObjectOnStandardOutput) {
+    TempDir data;
+    const auto r = RunProgram("leafyard", "--headless --scene MainScene --frames 2 --dump-state --data-dir " + data.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_EQ(LineCount(r.out), 1u);
+}
+
+}  // namespace
+}  // namespace engine
