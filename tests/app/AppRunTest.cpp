@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -60,6 +62,21 @@ TEST(AppRun, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
                               "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+}
+
+TEST(AppRun, AnUnusableSaveFileIsReportedOnceAndLeftUntouched) {
+    TempDir data;
+    const std::string garbage = "this is not a database, but it is somebody's file\n";
+    data.WriteFile("leafyard.sqlite3", garbage);
+    const auto r = RunProgram("leafyard", "--headless --scene MainScene --frames 10 --data-dir " + data.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::size_t errors = 0;
+    for (std::size_t at = r.err.find("[error]"); at != std::string::npos; at = r.err.find("[error]", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << r.err;
+    EXPECT_NE(r.err.find("leafyard.sqlite3"), std::string::npos) << r.err;
+    std::ifstream in(data.File("leafyard.sqlite3"), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, garbage);
 }
 
 TEST(AppRun, DumpStateWritesOneJsonObjectOnStandardOutput) {

@@ -228,6 +228,16 @@ TEST_F(SceneFileTest, BackgroundLoadClimbsToNinetyPercentAndWaitsForActivation) 
     SceneManager::Uninstall();
 }
 
+TEST_F(SceneFileTest, ResourcesAreFoundByNameUnderTheResourcesFolderIncludingSubfolders) {
+    Write("resources/SO/Tuning.json", R"({"type":"Settings","fields":{"speed":4}})");
+    auto settings = Resources::Load<Settings>("SO/Tuning");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->speed, 4.0f);
+    EXPECT_EQ(Resources::Load<Settings>("SO/Missing"), nullptr);  // absent: none, no throw
+    Write("resources/Wrong.json", R"({"type":"SomethingElse","fields":{}})");
+    EXPECT_EQ(Resources::Load<Settings>("Wrong"), nullptr);
+}
+
 TEST_F(SceneFileTest, ObjectsMarkedToSurviveStayAcrossASceneLoad) {
     Write("scenes/One.json", R"({"objects":[{"name":"Keeper"},{"name":"Gone"}]})");
     Write("scenes/Two.json", R"({"objects":[{"name":"New"}]})");
