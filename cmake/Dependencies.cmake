@@ -13,3 +13,11 @@ if(LEAFYARD_BUILD_BENCH)
   find_package(benchmark CONFIG REQUIRED)
 endif()
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(SDL2 CONFIG REQUIRED)                 # SDL2::SDL2
+find_package(Bullet REQUIRED)                      # module mode: BULLET_INCLUDE_DIRS, BULLET_LIBRARIES
+find_package(OpenAL REQUIRED)                      # OpenAL::OpenAL
+find_package(CURL REQUIRED)                        # CURL::libcurl
+find_package(Freetype REQUIRED)                    # Freetype::Freetype
+find_package(Fontconfig REQUIRED)                  # Fontconfig::Fontconfig
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

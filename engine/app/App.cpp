@@ -1,22 +1,44 @@
 #include "engine/app/App.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/ConfigAssets.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneFile.h"
 #include "engine/app/SceneManager.h"
 #include "engine/audio/AudioAssets.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
+
+// The loop, windowed or headless. Headless runs a fixed 1/30 s per frame as fast as it can,
+// with no window unless a picture is wanted (--screenshot or an input script, whose lines may
+// ask for one): then an off-screen window gives a real OpenGL context and the same pictures.
+// A windowed run takes real time per frame, waits for vertical sync or paces itself to the
+// target frame rate, and forwards SDL's events to the window and to input.
 
 #ifndef LEAFYARD_ASSET_DIR
 #define LEAFYARD_ASSET_DIR "assets"
@@ -33,6 +55,92 @@ bool HasDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
 }
+
+// What the platform side of a run holds: the window (if any), the renderer, the script.
+struct Platform {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::optional<InputScript> script;
+    std::vector<std::string> pendingScreenshots;
+    bool screenshotFailed = false;
+
+    void PumpEvents(World& world) {
+        if (!window) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window->HandleSdlEvent(e);
+            if (e.type == SDL_QUIT) Application::Quit();
+            if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocused(false);
+                        world.BroadcastApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocused(true);
+                        world.BroadcastApplicationPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(window->Width(), window->Height()); break;
+                    case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+                    default: break;
+                }
+            }
+            InputEvent event;
+            if (TranslateSdlEvent(e, event, window->Width(), window->Height())) Input::Feed(event);
+        }
+    }
+
+    // The input phase: window events, then due script lines, then the new input frame.
+    void InputPhase(World& world) {
+        PumpEvents(world);
+        if (script) {
+            InputScript::Callbacks callbacks;
+            callbacks.screenshot = [this](const std::string& file) { pendingScreenshots.push_back(file); };
+            callbacks.quit = [] { Application::Quit(); };
+            script->Update(Time::GameTime(), callbacks);
+        }
+        Input::BeginFrame();
+    }
+
+    // After a frame is drawn: the screenshots its script lines asked for, then the picture.
+    void AfterFrame() {
+        for (const std::string& file : pendingScreenshots) WriteScreenshot(file);
+        pendingScreenshots.clear();
+        if (!window) return;
+        if (QualitySettings::VSyncCount() != vsync) {
+            vsync = QualitySettings::VSyncCount();
+            window->SetVSync(vsync);
+        }
+        window->Present();
+    }
+    int vsync = -2;  // what the window was last told
+
+    bool WriteScreenshot(const std::string& file) {
+        if (!renderer) {
+            Log::Error("Screenshot " + file + " not written: nothing is rendered in this run");
+            screenshotFailed = true;
+            return false;
+        }
+        std::string error;
+        if (!renderer->WritePng(file, &error)) {
+            Log::Error(error);
+            screenshotFailed = true;
+            return false;
+        }
+        Log::Info("Screenshot written: " + file);
+        return true;
+    }
+};
+
+void RegisterEngineTypes() {
+    ObjectTemplate::RegisterLoader();
+    RegisterRenderAssetLoaders();
+    RegisterRenderComponentTypes();
+    RegisterBuiltinMeshes();
+    RegisterConfigAsset<Material>();
+    RegisterAudioAssetLoaders();
+}
+
 }  // namespace
 
 std::string ResolveAssetFolder(const std::string& fromFlag) {
@@ -52,15 +160,23 @@ int App::Run(int argc, char** argv) {
         return 0;
     }
 
+    Platform platform;
+    if (!options.inputScript.empty()) {
+        try {
+            platform.script = InputScript::Load(options.inputScript);
+        } catch (const ScriptError& e) {
+            std::fprintf(stderr, "leafyard: %s\n", e.what());
+            return 2;
+        }
+    }
+
     bool headless = options.headless;
-    if (!headless) {
-        // The window back end arrives with the renderer; until then every run is headless.
-        std::fputs(HasDisplay() ? "leafyard: windowed mode is not available in this build; running headless\n"
-                                : "leafyard: no display found; running headless\n",
-                   stderr);
+    if (!headless && !HasDisplay()) {
+        std::fputs("leafyard: no display found; running headless\n", stderr);
         headless = true;
     }
     Application::SetHeadless(headless);
+    Application::SetFocused(true);
     Application::ResetQuit();
     if (options.seed) Random::InitState(*options.seed);
 
@@ -73,13 +189,51 @@ int App::Run(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // The window comes first: the renderer and the input layer look at it.
+    Input::Reset();
+    Input::SetScreenSize(options.width, options.height);
+    const bool wantsPictures = !headless || !options.screenshot.empty() || platform.script.has_value();
+    if (wantsPictures) {
+        SetSdlInputHints();
+        WindowOptions windowOptions;
+        windowOptions.width = options.width;
+        windowOptions.height = options.height;
+        windowOptions.headless = headless;
+        windowOptions.vsync = QualitySettings::VSyncCount();
+        std::string error;
+        platform.window = Window::Create(windowOptions, &error);
+        if (!platform.window && !headless) {
+            std::fprintf(stderr, "leafyard: cannot open a window (%s); running headless\n", error.c_str());
+            headless = true;
+            Application::SetHeadless(true);
+            windowOptions.headless = true;
+            platform.window = Window::Create(windowOptions, &error);
+        }
+        if (!platform.window) Log::Warning("Nothing will be drawn: " + error);
+    }
+    if (platform.window) {
+        Input::SetScreenSize(platform.window->Width(), platform.window->Height());
+        Input::SetHasWindow(!headless);
+        Input::SetTouchSupported(!headless && SDL_GetNumTouchDevices() > 0);
+        Window* window = platform.window.get();
+        Cursor::SetPlatformHandler([window](CursorLockMode mode, bool visible) {
+            window->SetRelativeMouseMode(mode == CursorLockMode::Locked);
+            window->SetCursorVisible(visible);
+        });
+    }
+    AudioDevice::Open(headless ? AudioOutput::Silent : AudioOutput::Device);
+
     int code = 0;
     {
         World world;
+        if (platform.window) {
+            std::string error;
+            platform.renderer = Renderer::Create(world, *platform.window, &error);
+            if (!platform.renderer) Log::Warning("Nothing will be drawn: " + error);
+        }
+        world.AddFrameHook(FramePhase::Input, [&platform, &world] { platform.InputPhase(world); });
         SceneManager::Install(world);
-        ObjectTemplate::RegisterLoader();
-        RegisterRenderAssetLoaders();
-        RegisterAudioAssetLoaders();
+        RegisterEngineTypes();
         if (registerTypes) registerTypes();
         if (beforeFirstScene) beforeFirstScene();
 
@@ -101,12 +255,14 @@ int App::Run(int argc, char** argv) {
         }
         if (code == 0) {
             try {
-                code = RunLoop(world, options);
+                code = RunLoop(world, options, headless, [&platform] { platform.AfterFrame(); });
             } catch (const std::exception& e) {
                 Log::Error(std::string("leafyard stopped: ") + e.what());
                 code = 1;
             }
             world.BroadcastApplicationQuit();
+            if (!options.screenshot.empty() && !platform.WriteScreenshot(options.screenshot)) code = code ? code : 1;
+            if (platform.screenshotFailed && code == 0) code = 1;
             if (options.dumpState) {
                 const std::string text = dumpState ? dumpState() : std::string("{}");
                 std::fputs(text.c_str(), stdout);
@@ -114,20 +270,42 @@ int App::Run(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
+        if (beforeShutdown) beforeShutdown();
         SceneManager::Uninstall();
+        Cursor::SetPlatformHandler(nullptr);
+        platform.renderer.reset();
     }
+    platform.window.reset();
+    AudioDevice::Close();
     Prefs::Flush();
     Prefs::SetStore(nullptr);
     Assets::ClearCache();
     return code;
 }
 
-int App::RunLoop(World& world, const CommandLine& options) {
-    const std::int64_t frames = options.frames.value_or(DefaultHeadlessFrames);
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
+int App::RunLoop(World& world, const CommandLine& options, bool headless, const std::function<void()>& afterFrame) {
+    using Clock = std::chrono::steady_clock;
+    // A windowed run without --frames runs until the player quits.
+    constexpr std::int64_t Unlimited = INT64_MAX;
+    const std::int64_t limit = options.frames.value_or(headless ? DefaultHeadlessFrames : Unlimited);
+    auto last = Clock::now();
+    for (std::int64_t frame = 0; frame < limit; ++frame) {
         if (g_interrupted) Application::Quit();
         if (Application::IsQuitRequested()) break;
-        world.RunFrame(HeadlessFrameTime);
+        float dt = HeadlessFrameTime;
+        if (!headless) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.RunFrame(dt);
+        afterFrame();
+        if (!headless && QualitySettings::VSyncCount() == 0 && Application::TargetFrameRate() > 0) {
+            // Pace to the target frame rate when vertical sync does not.
+            const auto frameLength = std::chrono::duration<double>(1.0 / Application::TargetFrameRate());
+            const auto due = last + std::chrono::duration_cast<Clock::duration>(frameLength);
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
     }
     return 0;
 }

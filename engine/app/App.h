@@ -2,8 +2,10 @@
 
 #include "engine/app/CommandLine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +22,9 @@ public:
     std::function<void()> beforeFirstScene;
     // The text --dump-state prints on standard output at exit.
     std::function<std::string()> dumpState;
+    // Called once at the end of a run, after the quit notice and the state dump, while the
+    // world still exists.
+    std::function<void()> beforeShutdown;
     // First scenes to try when --scene is not given, in order.
     std::vector<std::string> defaultScenes{"Menu", "MainScene"};
 
@@ -33,7 +38,7 @@ public:
     static constexpr float HeadlessFrameTime = 1.0f / 30.0f;
 
 private:
-    int RunLoop(World& world, const CommandLine& options);
+    int RunLoop(World& world, const CommandLine& options, bool headless, const std::function<void()>& afterFrame);
 };
 
 // Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else the one it was

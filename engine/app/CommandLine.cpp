@@ -28,10 +28,15 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.headless = true;
         } else if (flag == "--dump-state") {
             out.dumpState = true;
-        } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets") {
+        } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
+                   flag == "--input-script") {
             auto v = value(flag);
             if (!v || v->empty()) return missing(flag);
-            std::string& target = flag == "--scene" ? out.scene : flag == "--data-dir" ? out.dataDir : out.assetsDir;
+            std::string& target = flag == "--scene"        ? out.scene
+                                  : flag == "--data-dir"   ? out.dataDir
+                                  : flag == "--assets"     ? out.assetsDir
+                                  : flag == "--screenshot" ? out.screenshot
+                                                           : out.inputScript;
             target = std::string(*v);
         } else if (flag == "--frames") {
             auto v = value(flag);
@@ -45,6 +50,14 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing(flag);
             if (!ParseNumber(*v, n)) return "--seed needs a whole number (got '" + std::string(*v) + "')";
             out.seed = n;
+        } else if (flag == "--width" || flag == "--height") {
+            auto v = value(flag);
+            int n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 16 || n > 8192) {
+                return std::string(flag) + " needs a size in pixels from 16 to 8192 (got '" + std::string(*v) + "')";
+            }
+            (flag == "--width" ? out.width : out.height) = n;
         } else {
             return "unknown flag '" + std::string(flag) + "' (see --help)";
         }
@@ -65,6 +78,11 @@ std::string CommandLine::Help(const std::string& program) {
            "  --assets DIR         asset folder to load from (default: the one built with the game)\n"
            "  --dump-state         print the player and leaf-world state as JSON on exit (stdout)\n"
            "  --seed N             seed of the game's random numbers\n"
+           "  --screenshot FILE    write the last frame as a PNG on exit\n"
+           "  --width W            window or off-screen width in pixels (default 1280)\n"
+           "  --height H           window or off-screen height in pixels (default 720)\n"
+           "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
+           "                       (see the README); a malformed line fails with its number\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

@@ -17,6 +17,10 @@ struct CommandLine {
     std::string assetsDir;              // empty: the built-in asset folder
     bool dumpState = false;
     std::optional<std::uint64_t> seed;
+    std::string screenshot;             // PNG of the last frame, written at exit
+    int width = 1280;
+    int height = 720;
+    std::string inputScript;
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-// Registers the loader of "AudioClip" assets: assets/<path>.wav (16-bit PCM) or .ogg.
+// Registers the audio module with the asset and component tables: the loader of "AudioClip"
+// assets (assets/<path>.wav, 16-bit PCM, or .ogg, Ogg Vorbis) and the AudioSource component,
+// so scenes and templates can name it.
 void RegisterAudioAssetLoaders();
 
 }  // namespace engine

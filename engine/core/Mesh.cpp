@@ -2,6 +2,11 @@
 
 namespace engine {
 
+std::uint64_t Mesh::NextVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 Bounds Mesh::GetBounds() const {
     if (positions.empty()) return {};
     Vector3 lo = positions.front(), hi = positions.front();

@@ -26,11 +26,15 @@ public:
     // Fills normals from the triangles (area-weighted), for meshes built without them.
     void RecalculateNormals();
     // Call after changing the data, so drawing uploads it again.
-    void MarkChanged() { ++_version; }
+    void MarkChanged() { _version = NextVersion(); }
+    // Unique across all meshes of the run, so a GPU copy kept for a freed mesh can never be
+    // taken for a new mesh that happens to reuse its address.
     std::uint64_t Version() const { return _version; }
 
 private:
-    std::uint64_t _version = 1;
+    static std::uint64_t NextVersion();
+
+    std::uint64_t _version = NextVersion();
 };
 
 }  // namespace engine

@@ -13,11 +13,11 @@
 namespace engine {
 
 namespace {
-std::uint64_t NextChangeVersion() {
-    static std::uint64_t counter = 1;
-    return ++counter;
-}
+std::uint64_t g_latestChangeVersion = 1;
+std::uint64_t NextChangeVersion() { return ++g_latestChangeVersion; }
 }  // namespace
+
+std::uint64_t Transform::LatestChangeVersion() { return g_latestChangeVersion; }
 
 void Transform::MarkWorldDirty() {
     if (_worldDirty) return;

@@ -85,6 +85,9 @@ class Transform final : public Component {
     // Grows whenever the world pose of this transform may have changed (its own or a parent's
     // edit). Systems that mirror transforms (physics, drawing) compare it with what they saw.
     std::uint64_t ChangeVersion() const { return _changeVersion; }
+    // The highest ChangeVersion handed out so far, over all transforms: while it stands still,
+    // no transform anywhere has moved, so mirrors can skip their walk over what they track.
+    static std::uint64_t LatestChangeVersion();
 
 private:
     friend class GameObject;

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+std::uint64_t Texture::NextVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
     : _width(width), _height(height), _pixels(std::move(rgba)) {}
 

@@ -4,6 +4,9 @@
 // within one call and none keeps it, so a ResetInstance between scenes cannot leave anyone
 // holding a dangling row. A failed load is not remembered, so an asset added later is found.
 
+#include <optional>
+#include <vector>
+
 namespace game {
 
 GameInfo* GameInfo::Instance() {
@@ -20,6 +23,17 @@ const LeafAreaInfo* GameInfo::GetAreaName(LeafArea leafArea) const {
     return nullptr;
 }
 
-void GameInfo::VisitFields(engine::FieldVisitor& v) { engine::Visit(v, "LeafAreaInfoList", LeafAreaInfoList); }
+void GameInfo::VisitFields(engine::FieldVisitor& v) {
+    // An authored table may hold empty rows (null). Read as a plain row, one would stand for
+    // MenLang with a dash reward, so they are skipped here and no lookup ever meets them. Rows
+    // are described as "may be empty" both ways, so readers, writers and copies line up.
+    std::vector<std::optional<LeafAreaInfo>> rows(LeafAreaInfoList.begin(), LeafAreaInfoList.end());
+    engine::Visit(v, "LeafAreaInfoList", rows);
+    if (!v.IsReading()) return;
+    LeafAreaInfoList.clear();
+    for (auto& row : rows) {
+        if (row) LeafAreaInfoList.push_back(std::move(*row));
+    }
+}
 
 }  // namespace game

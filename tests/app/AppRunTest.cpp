@@ -17,6 +17,19 @@ using testing::TempDir;
 
 std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// Lines that are not plain information: the failure must be said in exactly one.
+std::size_t ProblemLines(const std::string& text) {
+    std::size_t n = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, 6, "[info]") != 0 && end > start) ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
 TEST(AppRun, HeadlessYardRunsItsFramesAndExitsZero) {
     TempDir data;
     const auto r = RunProgram("leafyard", "--headless --scene MainScene --frames 30 --data-dir " + data.Path());
@@ -51,7 +64,7 @@ TEST(AppRun, BadFlagsAndScenesFailWithOneLineAndExitTwo) {
     for (const Case& c : cases) {
         const auto r = RunProgram("leafyard", c.args + " --data-dir " + data.Path());
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
-        EXPECT_EQ(LineCount(r.err), 1u) << c.args << "\n" << r.err;
+        EXPECT_EQ(ProblemLines(r.err), 1u) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.args << "\n" << r.err;
     }
 }

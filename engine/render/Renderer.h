@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Plane.h"
+#include "engine/core/World.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/GpuTextureCache.h"
+#include "engine/render/InstancedDrawQueue.h"
+#include "engine/render/OutlinePass.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Window.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class OutlineHighlight;
+
+// What the last frame drew, summed over its cameras.
+struct RenderStats {
+    int cameras = 0;
+    int renderersDrawn = 0;   // mesh renderers that passed the camera test
+    int renderersCulled = 0;  // mesh renderers outside a camera's view
+    int drawCalls = 0;        // every OpenGL draw, outline masks included
+    int instancedDrawCalls = 0;
+    std::int64_t instancesDrawn = 0;
+    int outlinesDrawn = 0;
+};
+
+// Draws a world into a window's off-screen target during the world's render phase: for each
+// enabled camera (lowest depth first) it clears as the camera asks, draws every active mesh
+// renderer whose world bounds the camera sees, lit by the first directional light and the
+// ambient colour, then this frame's instanced requests (Graphics::DrawMeshInstanced), then the
+// outlines of highlighted objects. Works the same windowed and headless; the app presents
+// the picture afterwards. One renderer per world, made after the window and destroyed before
+// it (its OpenGL objects live in the window's context).
+class Renderer {
+public:
+    // Compiles the shaders and hooks into the world's render phase; none, with the reason,
+    // when a shader does not build or the world already has a renderer.
+    static std::unique_ptr<Renderer> Create(World& world, Window& window, std::string* error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer made last and still alive, or none (headless runs without a window).
+    static Renderer* Current();
+
+    // Draws one frame now; the render phase hook calls it. Instanced requests are used up.
+    void RenderFrame();
+
+    // The last drawn frame as RGBA bytes, top row first, Width() × Height().
+    std::vector<std::uint8_t> ReadPixels() const;
+    // The last drawn frame as a PNG file; false, with the reason, when it cannot be written.
+    bool WritePng(const std::string& path, std::string* error) const;
+    // The picture's size in pixels (0 once the window is gone).
+    int Width() const;
+    int Height() const;
+
+    const RenderStats& LastFrameStats() const { return _stats; }
+    // This frame's instanced requests (filled by Graphics::DrawMeshInstanced).
+    InstancedDrawQueue& Queue() { return _queue; }
+    // Waits until the GPU has finished the frame (benchmarks time whole frames with it).
+    void Finish() const;
+    // GPU mesh copies currently kept.
+    std::size_t CachedMeshCount() const { return _meshes.Size(); }
+
+private:
+    struct MeshProgram {
+        ShaderProgram program;
+        int viewProjection = -1, model = -1, normalMatrix = -1, color = -1, emission = -1, alphaCutoff = -1,
+            unlit = -1, maskOnly = -1, toLight = -1, lightColor = -1, ambient = -1, texture = -1;
+    };
+    // Scene draws lit meshes, Instanced the frame's instanced requests, Mask the outline masks.
+    enum class Pass { Scene, Instanced, Mask };
+
+    Renderer(World& world, Window& window);
+    bool Build(std::string* error);
+    void ReleaseGpu();
+    void RenderCamera(const Camera& camera);
+    void DrawRenderer(const MeshRenderer& renderer, const std::array<Plane, 6>& planes, Pass pass);
+    void DrawInstanced();
+    void DrawOutline(const OutlineHighlight& highlight, const Matrix4& viewProjection,
+                     const std::array<Plane, 6>& planes);
+    MeshProgram& UseMaterial(const Material& material, Pass pass);
+    void UploadInstances();
+
+    World& _world;
+    Window& _window;
+    std::weak_ptr<const bool> _windowLifetime;
+    std::shared_ptr<bool> _worldAlive = std::make_shared<bool>(true);
+    FrameHookId _hook = 0;
+
+    // Indexed by (instanced ? 2 : 0) + (alpha test ? 1 : 0).
+    std::array<MeshProgram, 4> _programs;
+    const MeshProgram* _currentProgram = nullptr;
+    GpuMeshCache _meshes;
+    GpuTextureCache _textures;
+    OutlinePass _outline;
+    InstancedDrawQueue _queue;
+    std::uint32_t _instanceBuffer = 0;
+    std::size_t _instanceCapacityBytes = 0;
+
+    std::uint64_t _frame = 0;
+    RenderStats _stats;
+    // Reused every frame.
+    std::vector<Camera*> _cameras;
+    std::vector<MeshRenderer*> _highlightRenderers;
+};
+
+}  // namespace engine
