@@ -18,6 +18,9 @@
 
 #include "engine/audio/AudioDevice.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
@@ -71,6 +74,30 @@ bool Audible() { return State().context != nullptr; }
 float Clamp01(float v) { return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f); }
 
 // True when OpenAL Soft is told to use its null back end and nothing else.
+// On a machine without a sound card or sound server, opening the device makes the sound
+// libraries print a page of errors before failing. When nothing can play, say so in one line
+// instead. A driver list chosen by the user (ALSOFT_DRIVERS) is always tried.
+bool NoSoundOutputVisible() {
+#ifdef __linux__
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (drivers && *drivers) return false;
+    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse) return false;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec)) {
+            return false;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().rfind("pcmC", 0) == 0) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool DriversSayNull() {
     const char* value = std::getenv("ALSOFT_DRIVERS");
     if (!value) return false;
@@ -160,6 +187,10 @@ bool AudioDevice::Open(AudioOutput output) {
     }
     if (DriversSayNull()) {
         Log::Info("No sound device (ALSOFT_DRIVERS=null): running silent");
+        return false;
+    }
+    if (NoSoundOutputVisible()) {
+        Log::Info("No sound device (no sound server or card found): running silent");
         return false;
     }
     ALCdevice* device = alcOpenDevice(nullptr);

@@ -2,14 +2,19 @@
 
 #include "engine/app/App.h"
 #include "game/foundation/FoundationModule.h"
+#include "game/player/PlayerModule.h"
+#include "game/player/PlayerStateDump.h"
 
 namespace game {
 
-void RegisterGameTypes() { RegisterFoundationTypes(); }
+void RegisterGameTypes() {
+    RegisterFoundationTypes();
+    RegisterPlayerTypes();
+}
 
 void InstallGame(engine::App& app) {
     app.registerTypes = RegisterGameTypes;
-    app.dumpState = [] { return std::string("{}"); };
+    app.dumpState = [] { return PlayerStateDump::Text(); };
 }
 
 }  // namespace game
