@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/ConfigAssets.h"
+#include "engine/app/DemoComponents.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneFile.h"
 #include "engine/app/SceneManager.h"
@@ -139,6 +140,7 @@ void RegisterEngineTypes() {
     RegisterBuiltinMeshes();
     RegisterConfigAsset<Material>();
     RegisterAudioAssetLoaders();
+    RegisterDemoComponents();
 }
 
 }  // namespace

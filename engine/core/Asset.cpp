@@ -14,6 +14,12 @@ AssetState& State() {
     static AssetState state;
     return state;
 }
+std::string CacheKey(std::string_view typeName, std::string_view path) {
+    std::string key(typeName);
+    key += ':';
+    key += path;
+    return key;
+}
 }  // namespace
 
 void Assets::SetRoot(std::string folder) {
@@ -39,13 +45,10 @@ bool Assets::HasLoader(std::string_view typeName) { return State().loaders.conta
 
 std::shared_ptr<Asset> Assets::Load(std::string_view path, const AssetTypeInfo& type) {
     auto& s = State();
-    if (auto it = s.cache.find(path); it != s.cache.end()) {
-        if (!type.accepts(it->second.get())) {
-            throw AssetError("asset '" + std::string(path) + "' is a " + std::string(it->second->AssetTypeName()) +
-                             ", not a " + std::string(type.typeName));
-        }
-        return it->second;
-    }
+    // One file may stand for assets of several types (a PNG is a texture and a sprite), so
+    // the cache holds one entry per type and path.
+    const std::string key = CacheKey(type.typeName, path);
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
     auto loader = s.loaders.find(type.typeName);
     if (loader == s.loaders.end()) {
         throw AssetError("no loader for asset type " + std::string(type.typeName) + " (asset '" +
@@ -56,7 +59,7 @@ std::shared_ptr<Asset> Assets::Load(std::string_view path, const AssetTypeInfo& 
         throw AssetError("asset '" + std::string(path) + "' is not a " + std::string(type.typeName));
     }
     asset->SetPath(std::string(path));
-    s.cache.emplace(std::string(path), asset);
+    s.cache.emplace(key, asset);
     return asset;
 }
 
@@ -70,14 +73,13 @@ std::shared_ptr<Asset> Assets::TryLoad(std::string_view path, const AssetTypeInf
 }
 
 void Assets::Add(const std::shared_ptr<Asset>& asset) {
-    if (asset) State().cache[asset->Path()] = asset;
+    if (asset) State().cache[CacheKey(asset->AssetTypeName(), asset->Path())] = asset;
 }
 
 void Assets::ClearCache() { State().cache.clear(); }
 
 void Assets::Evict(std::string_view path) {
-    auto& cache = State().cache;
-    if (auto it = cache.find(path); it != cache.end()) cache.erase(it);
+    std::erase_if(State().cache, [&](const auto& entry) { return entry.second->Path() == path; });
 }
 
 }  // namespace engine

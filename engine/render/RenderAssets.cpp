@@ -1,5 +1,7 @@
 #include "engine/render/RenderAssets.h"
 
+#include "engine/render/SceneLighting.h"
+
 #include "engine/core/ComponentTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -37,6 +39,7 @@ void RegisterRenderComponentTypes() {
     ComponentTypes::Register<Light>();
     ComponentTypes::Register<MeshRenderer>();
     ComponentTypes::Register<OutlineHighlight>();
+    ComponentTypes::Register<SceneLighting>();
 }
 
 }  // namespace engine
