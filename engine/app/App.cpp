@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlInput.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/RenderAssets.h"
@@ -141,6 +142,7 @@ void RegisterEngineTypes() {
     RegisterConfigAsset<Material>();
     RegisterAudioAssetLoaders();
     RegisterDemoComponents();
+    RegisterPhysicsComponentTypes();
 }
 
 }  // namespace

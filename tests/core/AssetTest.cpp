@@ -64,16 +64,20 @@ TEST_F(AssetTest, WrongTypeMissingFileAndUnknownLoaderAreErrors) {
     EXPECT_NE(error.find("Missing"), std::string::npos);
 }
 
+class Sketch : public Asset {
+    ENGINE_ASSET(Sketch)
+};
+
 TEST_F(AssetTest, OnePathServesOneAssetOfEachType) {
     // A PNG is both a texture and a sprite: the cache keeps one of each for the same path.
-    Assets::RegisterLoader(Picture::StaticAssetTypeName(), [](const std::string&) { return std::make_shared<Picture>(); });
+    Assets::RegisterLoader(Sketch::StaticAssetTypeName(), [](const std::string&) { return std::make_shared<Sketch>(); });
     const auto config = Assets::Load<YardConfig>("shared/thing");
-    const auto picture = Assets::Load<Picture>("shared/thing");
+    const auto picture = Assets::Load<Sketch>("shared/thing");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(Assets::Load<YardConfig>("shared/thing"), config);
-    EXPECT_EQ(Assets::Load<Picture>("shared/thing"), picture);
+    EXPECT_EQ(Assets::Load<Sketch>("shared/thing"), picture);
     Assets::Evict("shared/thing");
-    EXPECT_NE(Assets::Load<Picture>("shared/thing"), picture);  // read again after eviction
+    EXPECT_NE(Assets::Load<Sketch>("shared/thing"), picture);  // read again after eviction
 }
 
 TEST_F(AssetTest, AssetsMadeInCodeJoinTheCache) {
