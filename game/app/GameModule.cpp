@@ -1,6 +1,9 @@
 #include "game/app/GameModule.h"
 
 #include "engine/app/App.h"
+#include "engine/core/World.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/host/HostBridge.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/player/PlayerStateDump.h"
@@ -13,7 +16,13 @@ void RegisterGameTypes() {
 }
 
 void InstallGame(engine::App& app) {
-    app.registerTypes = RegisterGameTypes;
+    app.registerTypes = [] {
+        RegisterGameTypes();
+        // On the desktop a stand-in plays the phone's host activity.
+        engine::HostBridge::Install(std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{}));
+        engine::HostBridge::Attach(engine::World::Current());
+    };
+    app.beforeShutdown = [] { engine::HostBridge::Reset(); };
     app.dumpState = [] { return PlayerStateDump::Text(); };
 }
 
