@@ -25,6 +25,8 @@
 #include "engine/store/DataDirectory.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -134,6 +136,8 @@ struct Platform {
     }
 };
 
+}  // namespace
+
 void RegisterEngineTypes() {
     ObjectTemplate::RegisterLoader();
     RegisterRenderAssetLoaders();
@@ -142,10 +146,9 @@ void RegisterEngineTypes() {
     RegisterConfigAsset<Material>();
     RegisterAudioAssetLoaders();
     RegisterDemoComponents();
+    RegisterUiComponentTypes();
     RegisterPhysicsComponentTypes();
 }
-
-}  // namespace
 
 std::string ResolveAssetFolder(const std::string& fromFlag) {
     if (!fromFlag.empty()) return fromFlag;
@@ -237,6 +240,8 @@ int App::Run(int argc, char** argv) {
         }
         world.AddFrameHook(FramePhase::Input, [&platform, &world] { platform.InputPhase(world); });
         SceneManager::Install(world);
+        // After the input hook: pointers are routed once Input has sampled the frame.
+        UiSystem::Install(world, platform.renderer ? platform.window.get() : nullptr);
         RegisterEngineTypes();
         if (registerTypes) registerTypes();
         if (beforeFirstScene) beforeFirstScene();

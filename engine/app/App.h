@@ -45,4 +45,8 @@ private:
 // built with.
 std::string ResolveAssetFolder(const std::string& fromFlag);
 
+// Registers the engine's own asset loaders and component types, as a run does before its
+// first scene; tools and tests that load scenes without the app call it too.
+void RegisterEngineTypes();
+
 }  // namespace engine
