@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
+#include "engine/ui/UiAdOverlay.h"
 #include "game/foundation/FoundationModule.h"
+#include "game/leafworld/LeafWorldModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/player/PlayerStateDump.h"
 
@@ -13,13 +15,16 @@ namespace game {
 void RegisterGameTypes() {
     RegisterFoundationTypes();
     RegisterPlayerTypes();
+    RegisterLeafWorldTypes();
 }
 
 void InstallGame(engine::App& app) {
     app.registerTypes = [] {
         RegisterGameTypes();
         // On the desktop a stand-in plays the phone's host activity.
-        engine::HostBridge::Install(std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{}));
+        auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});
+        host->SetOverlay(std::make_unique<engine::UiAdOverlay>());
+        engine::HostBridge::Install(std::move(host));
         engine::HostBridge::Attach(engine::World::Current());
     };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
