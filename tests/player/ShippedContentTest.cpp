@@ -3,9 +3,10 @@
 
 #include "tests/player/PlayerTestSupport.h"
 
+#include "engine/app/App.h"
 #include "engine/app/SceneManager.h"
 #include "engine/render/Sprite.h"
-#include "game/player/PlayerModule.h"
+#include "game/app/GameModule.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,12 @@ const std::map<LeafArea, int> LeavesPerArea = {
 };
 
 // The scene loader, installed into the test's world for as long as a test needs it.
+// The yard names the engine's components and the whole game's, as the game program has them.
+void RegisterYardTypes() {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+}
+
 struct SceneManagerGuard {
     explicit SceneManagerGuard(engine::World& world) { engine::SceneManager::Install(world); }
     ~SceneManagerGuard() { engine::SceneManager::Uninstall(); }
@@ -63,7 +70,7 @@ TEST_F(ContentTest, RewardsComeBeforeTheAreasTheyHelpWith) {
     const std::vector<LeafArea> gameInfoOrder = player->GetLeafAreaOrder();  // no setting here: GameInfo's rows
 
     SceneManagerGuard guard(*world);
-    RegisterPlayerTypes();
+    RegisterYardTypes();
     engine::SceneManager::LoadNow(*world, "MainScene");
     PlayerManager* yardPlayer = PlayerManager::Instance();
     ASSERT_NE(yardPlayer, nullptr);
@@ -90,7 +97,7 @@ TEST_F(ContentTest, RewardsComeBeforeTheAreasTheyHelpWith) {
 
 TEST_F(ContentTest, TheYardsPlayerIsWiredToItsTablesAndCollectPoint) {
     SceneManagerGuard guard(*world);
-    RegisterPlayerTypes();
+    RegisterYardTypes();
     engine::SceneManager::LoadNow(*world, "MainScene");
     PlayerManager* player = PlayerManager::Instance();
     ASSERT_NE(player, nullptr);

@@ -1,0 +1,363 @@
+#pragma once
+
+#include "engine/app/ObjectTemplate.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/json/JsonValue.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Ease.h"
+#include "game/foundation/GameEnums.h"
+#include "game/leafworld/BakedLeafRecord.h"
+#include "game/leafworld/LeafAreaWorldSaveInfo.h"
+#include "game/leafworld/LeafBakedData.h"
+#include "game/leafworld/LeafEntity.h"
+#include "game/leafworld/LeafGridData.h"
+#include "game/leafworld/LeafGridRuntime.h"
+#include "game/leafworld/LeafGridSettings.h"
+#include "game/leafworld/LeafMoveLine.h"
+#include "game/leafworld/LeafSpawnArea.h"
+#include "game/leafworld/LeafTypeInfo.h"
+#include "game/player/ILeafWorldLink.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// The one owner of the yard's leaves. At creation it copies the baked leaves into run-time
+// records, applies the saved per-area records, binds per-leaf scene objects, fills the physics
+// pool, builds the run-time grid and reports every area's exact leaf total to the player state.
+// Only the leaves of the player state's active area take part in play; each frame it steps a
+// rake stroke's preparation, proximity activation and the instanced drawing of the dormant
+// leaves of that area. It is the leaf world the player state saves, deletes and dumps.
+class LeafManager final : public engine::Component, public ILeafWorldLink {
+    ENGINE_COMPONENT(LeafManager)
+
+    // Storage keys of the area records: this prefix and the area's name.
+    static constexpr std::string_view LeafWorldAreaPrefsKeyPrefix = "Quillmoor.LeafWorld.v1.";
+    // Where an unreadable area record is kept before the next save overwrites it.
+    static constexpr std::string_view UnreadableRecordSuffix = ".unreadable";
+    // Where an area record is kept when there is no player record it belongs to.
+    static constexpr std::string_view OrphanedRecordSuffix = ".orphaned";
+    // Most leaf types a scene may configure (a longer list is cut, with a warning).
+    static constexpr std::size_t MaxLeafTypes = 16;
+
+    // Whether an operation flushes the store afterwards.
+    enum class FlushStore { No, Yes };
+
+    // ---- generation region (authoring)
+    engine::Vector3 regionCenter{0, 0, 0};
+    engine::Vector2 regionSize{10, 10};
+    std::vector<engine::Ref<engine::Collider>> spawnAreas;
+    std::vector<engine::Ref<LeafSpawnArea>> polygonSpawnAreas;
+    // Layers that count as ground for every ground ray of the leaf world.
+    std::int32_t groundLayer = 1;
+
+    // ---- leaf types
+    std::vector<LeafTypeInfo> leafTypes = std::vector<LeafTypeInfo>(MaxLeafTypes);
+
+    // ---- generation parameters (authoring; the ray lengths are also used by raking)
+    std::int32_t leafCount = 300;
+    std::int32_t maxPlacementAttemptsPerLeaf = 30;
+    float raycastHeight = 50.0f;
+    float raycastDistance = 100.0f;
+    float areaCheckTolerance = 0.05f;
+    bool alignToGroundNormal = false;
+    bool limitGroundSlope = false;
+    float maxGroundSlope = 60.0f;
+
+    // ---- generated objects
+    engine::Ref<engine::Transform> generatedLeafRoot;
+    bool generateActualObjects = true;
+    bool clearGeneratedObjectsBeforeGenerate = true;
+    // Dormant leaves drawn by instancing (true) or shown by their per-leaf scene objects.
+    bool renderDormantLeaves = false;
+
+    // ---- leaf grid
+    LeafGridSettings gridSettings;
+    // The baked grid of a scene built in code; a scene file's grid comes with bakedLeafData.
+    LeafGridData leafGridData;
+
+    // ---- physics
+    engine::AssetRef<engine::ObjectTemplate> physicalLeafPrefab;
+    std::int32_t maxPhysicalCount = 60;
+    float physicalLeafBaseOffset = 0.02f;
+    float physicalLeafRandomOffset = 0.02f;
+
+    // ---- interaction
+    engine::Ref<LeafSpawnArea> playerActivateArea;
+    bool enablePhysicalLeafActivation = true;
+
+    // ---- directional move (raking)
+    engine::Ref<LeafSpawnArea> directionalMoveArea;
+    engine::Ref<LeafMoveLine> directionalMoveLine;
+    float directionalMoveRadius = 2.0f;
+    float directionalMoveDistance = 0.3f;
+    std::int32_t directionalMoveMaxLeavesPerFrame = 64;
+    float directionalMoveDuration = 0.2f;
+    engine::Ease directionalMoveEase = engine::Ease::OutQuad;
+    float directionalMoveFalloffPower = 2.0f;
+    float directionalMoveMaxStagger = 0.12f;
+    float directionalMoveRandomDelay = 0.04f;
+    float directionalMoveDurationVariance = 0.25f;
+    float directionalMoveSideSpread = 0.12f;
+    float directionalMoveRandomSideSpread = 0.05f;
+    float directionalMoveRadialFalloffPower = 1.5f;
+    float directionalMoveArcHeight = 0.035f;
+    float directionalMoveSideArc = 0.04f;
+    float directionalMoveRotationAngle = 22.0f;
+    float directionalMoveRandomRotationAngle = 14.0f;
+    bool directionalMoveSnapTargetToGround = true;
+    float directionalMoveGroundOffset = 0.01f;
+    std::int32_t directionalMoveMaxGroundSamplesPerFrame = 16;
+    bool directionalMovePreventClimb = true;
+    float directionalMoveMaxClimbHeight = 0.03f;
+    std::int32_t directionalMoveClimbEdgeSearchIterations = 6;
+    float directionalMoveClimbEdgeBackoff = 0.03f;
+    bool drawDirectionalMoveGizmos = true;
+    engine::Color directionalMoveLineGizmoColor{1.0f, 0.8f, 0.0f, 0.9f};
+    engine::Color directionalMoveStartGizmoColor{0.0f, 1.0f, 0.0f, 0.9f};
+    engine::Color directionalMoveEndGizmoColor{1.0f, 0.2f, 0.2f, 0.9f};
+
+    // ---- activation and sleep
+    float activateDelay = 0.1f;
+    float sleepDelay = 0.3f;
+
+    // ---- baked leaves
+    // The sidecar with the scene's baked leaves and grid ("scenes/<Name>.leaves"); when set it
+    // stands for serializedLeaves and leafGridData.
+    engine::AssetRef<LeafBakedData> bakedLeafData;
+    // The authored leaves of a scene built in code.
+    std::vector<BakedLeafRecord> serializedLeaves;
+
+    // What the drawing did, for tests and measurements: each count grows by one per event.
+    struct RenderCounters {
+        std::uint64_t visibleCellRefreshes = 0;    // visible cells recollected
+        std::uint64_t cellCacheRebuilds = 0;       // one cell's matrices refilled
+        std::uint64_t dormantBatchRebuilds = 0;    // the merged batches of the visible cells rebuilt
+        std::uint64_t outOfGridBatchRebuilds = 0;  // the out-of-grid batches rebuilt
+        std::uint64_t drawCalls = 0;               // instanced draw requests made
+    };
+
+    // The leaf world of the running scene, or none.
+    static LeafManager* Instance();
+
+    void VisitFields(engine::FieldVisitor& v) override;
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // ---- inventory
+    // The authored leaves in use: the sidecar's, else serializedLeaves.
+    std::span<const BakedLeafRecord> SerializedLeaves() const;
+    // The baked grid in use: the sidecar's, else leafGridData.
+    const LeafGridData& GridData() const;
+    // Every run-time leaf, by index (empty before creation).
+    std::span<LeafEntity> AllLeaves() { return _allLeaves; }
+    std::span<const LeafEntity> AllLeaves() const { return _allLeaves; }
+    bool HasActiveLeafArea() const { return _hasActiveLeafArea; }
+    LeafArea ActiveLeafArea() const { return _activeLeafArea; }
+    // The run-time grid, or none when the leaf world runs without one.
+    const LeafGridRuntime* GridRuntime() const { return _leafGridRuntime.get(); }
+    engine::Camera* RenderCamera() const { return _renderCamera.Get(); }
+    // The camera dormant leaves are culled for (taken from the main camera before the first
+    // frame; tests and tools may set another).
+    void SetRenderCamera(engine::Camera* camera) { _renderCamera = camera; }
+    const RenderCounters& GetRenderCounters() const { return _renderCounters; }
+    // Area records serialized by saves so far (an unchanged area reuses its last text).
+    std::uint64_t AreaRecordsSerialized() const { return _areaRecordsSerialized; }
+
+    // ---- the active area
+    bool IsLeafInActiveArea(const LeafEntity* leaf) const;
+    // The leaf's per-leaf scene object should be shown: it exists, is not collected, is in the
+    // active area, and dormant leaves are not drawn by instancing.
+    bool ShouldShowLeafVisual(const LeafEntity* leaf) const;
+    static int GetLeafSaveId(const LeafEntity* leaf, int fallbackIndex);
+    // Takes the active area from the player state and applies it.
+    void RefreshActiveLeafAreaFromPlayerManager();
+    // Handler of the hub's OnActiveLeafAreaChanged.
+    void OnActiveLeafAreaChanged(LeafArea area, bool hasActiveArea, int collectedCount, int totalCount);
+    // Gives the player state the exact leaf count of every area that has leaves, then lets it
+    // recompute and announce the active area.
+    void SyncRuntimeAreaTotalsToPlayerManager();
+    // Marks the visible cells, both batch sets and the activation candidates stale.
+    void MarkLeafGridCachesDirty();
+
+    // ---- grid glue
+    void InitializeLeafGridRuntime();
+    // The grid settings enable the grid and the run-time grid is valid.
+    bool IsLeafGridEnabled() const;
+    // Sets a leaf's logical pose and files it into the cell of its new position.
+    void SetLeafPose(LeafEntity* leaf, int leafIndex, const engine::Vector3& newPosition,
+                     const engine::Quaternion& newRotation);
+    void UpdateLeafGridMembership(LeafEntity* leaf, int leafIndex, const engine::Vector3& oldPosition,
+                                  const engine::Vector3& newPosition);
+    // Called whenever a leaf's drawn state changes (physical, dormant, collected, moving).
+    void MarkLeafRenderDirty(const LeafEntity* leaf);
+    // With the grid, the leaves of the cells a box covers (out-of-grid ones not included);
+    // without it every leaf index, appended. The caller tests the box itself.
+    void QueryLeafIndices(const engine::Bounds& bounds, std::vector<std::int32_t>& leafIndices) const;
+
+    // ---- collecting
+    // Marks a leaf collected once (false when it is missing or already collected) and hands
+    // its physics object back to the pool.
+    bool TryCompleteCollectLeaf(LeafEntity* leaf);
+    // A physics leaf's flight to the player has arrived.
+    void CompleteCollectLeaf(LeafEntity* leaf) { TryCompleteCollectLeaf(leaf); }
+    // Collects every leaf of `area` at once; returns how many were newly collected.
+    int DebugCollectAllLeavesInArea(LeafArea area) override;
+
+    // ---- hooks of physical activation, filled in with the physics leaf
+    // The grid may drive proximity activation: leaves exist and the grid is enabled, valid
+    // and meant for activation.
+    bool ShouldUseGridActivationUpdate() const;
+    // Per-frame activation through grid candidates.
+    void UpdateLeafActivationWithGrid(float dt);
+    // Keeps the physics objects of physical leaves on their leaves' poses, sleeping those that
+    // stopped qualifying.
+    void UpdateActivePhysicalLeaves(float dt);
+    void ClearGridActivationCaches();
+    // Puts a physical leaf back to sleep.
+    void Deactivate(LeafEntity* leaf);
+    // Hands a leaf's physics object back to the pool.
+    void ReturnPhysicalLeafToPool(LeafEntity* leaf);
+
+    // ---- hooks of raking, filled in with the directional move
+    // Asks for a rake stroke of this strength; false when none can start.
+    bool RequestDirectionalLeafMove(float strengthMultiplier);
+    // Examines the next leaves of the stroke being prepared.
+    void UpdateDirectionalLeafMove(int maxLeaves);
+    // Stops the stroke's animation; with completion every animated leaf jumps to its target.
+    enum class CompleteMove { No, Yes };
+    void KillDirectionalMoveTween(CompleteMove complete);
+
+    // ---- persistence
+    // Writes every area's record (areas without leaves are never written); flushes when asked.
+    void SaveLeafWorld(FlushStore flush);
+    void SaveLeafWorldArea(LeafArea area, FlushStore flush);
+    // Reads and applies every stored area record, at start-up.
+    void LoadLeafWorld();
+    // Removes every area's record; the leaves in memory stay as they are.
+    void DeleteLeafWorldSave(FlushStore flush);
+    LeafAreaWorldSaveInfo CaptureLeafAreaWorldSave(LeafArea area) const;
+    void ApplyLeafAreaWorldSave(const LeafAreaWorldSaveInfo* save);
+    static std::string SerializeLeafAreaWorldSave(const LeafAreaWorldSaveInfo& save);
+    // None for text that reads as no record; throws LeafWorldRecordError for unreadable text.
+    static std::optional<LeafAreaWorldSaveInfo> DeserializeLeafAreaWorldSave(std::string_view json);
+    static std::string GetLeafWorldAreaPrefsKey(LeafArea area);
+    // The areas of the run-time leaves in order of first appearance.
+    std::vector<LeafArea> GetLeafAreasInRuntimeLeaves() const;
+    // Called whenever a leaf's collected flag or logical pose changes, so the next save
+    // serializes its area again; areas without changes reuse the text of their last write.
+    void MarkLeafSaveDirty(const LeafEntity* leaf);
+
+    // ---- what the player state asks of the leaf world
+    // Every area's record into the store, without flushing.
+    void SaveLeafWorld() override { SaveLeafWorld(FlushStore::No); }
+    void DeleteLeafWorldSave() override { DeleteLeafWorldSave(FlushStore::No); }
+    void GetSpawnAreaOrder(std::vector<LeafArea>& order) override;
+    engine::JsonValue DumpState() override;
+
+    // The frame's drawing of the dormant leaves (public so measurements can drive it alone).
+    void RenderDormantLeaves();
+
+private:
+    // Per area with leaves: its leaves in index order and what its last save wrote.
+    struct AreaState {
+        LeafArea area = LeafArea::MenLang;
+        std::vector<std::int32_t> leafIndices;
+        bool saveDirty = true;
+        std::string savedText;
+    };
+    using RenderBatches = std::vector<std::vector<engine::Matrix4>>;
+    struct CellTypeList {
+        std::int32_t cell;
+        std::int32_t type;
+    };
+    // A cell's list of one type this long is drawn in place, not merged: half a draw call's
+    // worth, so merging still joins the small lists into full calls.
+    static constexpr std::size_t InPlaceDrawMatrixCount = 512;
+
+    void BuildRuntimeLeaves();
+    void BuildAreaStates();
+    AreaState* FindAreaState(LeafArea area);
+    void BindGeneratedLeafObjects();
+    void InitializePool();
+    void RefreshActiveAreaVisibilityAndCaches();
+    void SetVisualActive(LeafEntity& leaf, bool active);
+    bool IsPlayerRecordReadable() const;
+    void KeepRecordAside(const std::string& key, const std::string& text) const;
+
+    bool RefreshVisibleCellsIfNeeded(engine::Camera* camera);
+    bool HasDirtyVisibleCell() const;
+    bool VisibleDrawingChanged() const;
+    void RebuildCachedDormantRenderBatches();
+    // Appends a cell's lists to the batches; with `inPlaceCell` (the cell's index), lists of at
+    // least InPlaceDrawMatrixCount matrices are drawn from the cell instead.
+    void AppendCellRenderCache(const LeafGridCellRuntime* cell, RenderBatches& targetBatches, int inPlaceCell = -1);
+    void DrawCellsInPlace();
+    void DrawRenderBatches(const RenderBatches& batches);
+    void RenderDirectionalMovingLeaves();
+    void RenderOutOfGridLeaves();
+    void RebuildOutOfGridRenderBatches(RenderBatches& targetBatches);
+    void DrawMatrices(const engine::Mesh* mesh, const std::vector<engine::AssetRef<engine::Material>>* materials,
+                      std::span<const engine::Matrix4> matrices);
+    static void ClearBatches(RenderBatches& batches);
+
+    std::vector<LeafEntity> _allLeaves;
+    std::vector<AreaState> _areaStates;
+    std::vector<std::int32_t> _boundVisualLeafIndices;  // leaves with a per-leaf scene object
+    std::vector<std::int32_t> _activePhysicalLeaves;    // physical leaves kept on their poses
+    std::vector<std::int32_t> _directionalMovingLeaves;  // leaves of the running rake animation
+    RenderBatches _renderBatches;
+    RenderBatches _cachedDormantRenderBatches;
+    RenderBatches _cachedOutOfGridRenderBatches;
+    std::vector<CellTypeList> _cellsDrawnInPlace;  // with the cached dormant batches
+    std::unique_ptr<LeafGridRuntime> _leafGridRuntime;
+
+    bool _directionalMoveRunning = false;
+    bool _directionalMoveAnimating = false;
+    bool _hasPendingDirectionalMove = false;
+    float _pendingDirectionalMoveStrengthMultiplier = 0;
+    std::vector<std::int32_t> _activationCandidateLeafIndices;
+    std::vector<std::int32_t> _previousActivationCandidateLeafIndices;
+    bool _activationCandidatesDirty = true;
+
+    engine::Ref<engine::Camera> _renderCamera;
+    engine::Ref<engine::Camera> _lastVisibleCamera;
+    engine::Vector3 _lastVisibleCameraPosition{0, 0, 0};
+    engine::Quaternion _lastVisibleCameraRotation{0, 0, 0, 0};
+    float _lastVisibleCameraFov = 0;
+    float _lastVisibleCameraOrthographicSize = 0;
+    float _lastVisibleCameraAspect = 0;
+    float _lastVisibleCameraNear = 0;
+    float _lastVisibleCameraFar = 0;
+    double _lastVisibleCellRefreshTime = -999;
+    std::vector<std::int32_t> _previousVisibleCellIndices;  // the cells before the last refresh
+    bool _visibleCellsChanged = true;
+    bool _visibleCellsDirty = true;
+    bool _dormantRenderBatchDirty = true;
+    bool _outOfGridRenderBatchDirty = true;
+    bool _hasActiveLeafArea = false;
+    LeafArea _activeLeafArea = LeafArea::MenLang;
+    RenderCounters _renderCounters;
+    std::uint64_t _areaRecordsSerialized = 0;
+    // Save id → pose index while records are applied; sized to the leaves on first use.
+    std::vector<std::int32_t> _applyPoseSlots;
+    std::vector<std::uint8_t> _applyCollectedFlags;
+};
+
+}  // namespace game

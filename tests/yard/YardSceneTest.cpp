@@ -1,0 +1,390 @@
+// The shipped yard (assets/scenes/MainScene.json and what it names), loaded through the real
+// scene loader into a headless world with physics, as the game loads it: the area polygons lie
+// on open ground and do not overlap, the player starts on the ground, steps can be climbed and
+// raised beds cannot, the fence closes the yard, and the builder still writes what is shipped.
+
+#include "engine/app/App.h"
+#include "engine/app/SceneManager.h"
+#include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/json/Json.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "game/app/GameModule.h"
+#include "game/foundation/GameLayers.h"
+#include "game/leafworld/LeafManager.h"
+#include "game/leafworld/LeafSpawnArea.h"
+#include "tests/support/TempDir.h"
+#include "tools/yardbuilder/YardBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vector3;
+using game::GameLayers;
+
+constexpr float Frame = 1.0f / 30.0f;
+constexpr std::uint32_t GroundMask = GameLayers::Mask(GameLayers::Ground);
+constexpr std::uint32_t ObstacleMask = GameLayers::Mask(GameLayers::Obstacle);
+constexpr std::uint32_t NotGround = ~GroundMask;
+// The default character controller: 2 m tall, radius 0.5, 0.08 skin, so it stands 1.08 m
+// above the ground it is on, and climbs ledges up to 0.3 m.
+constexpr float Stand = 1.08f;
+constexpr float StepOffset = 0.3f;
+// Room a leaf spot needs above it: nothing solid but ground within a player's height.
+constexpr float ClearHeight = 2.0f;
+
+// The pacing of the README: leaves per area.
+const std::map<std::string, int> PacingLeaves = {
+    {"MenLang", 1500}, {"RuKou", 2500},      {"CheDao", 4000},    {"CheKu", 3000},
+    {"LanQiuChang", 9000}, {"QianYuan", 12000}, {"GongJuPeng", 6000},
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The shipped yard, loaded once for the whole suite.
+class YardSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetEcho(false);
+        engine::Log::Clear();
+        static const bool registered = [] {
+            engine::RegisterEngineTypes();
+            game::RegisterGameTypes();
+            return true;
+        }();
+        (void)registered;
+        engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
+        engine::Assets::ClearCache();
+        dir = new engine::testing::TempDir();
+        store = engine::KeyValueStore::Open(dir->File("leafyard.sqlite3")).release();
+        engine::Prefs::SetStore(store);
+        world = new engine::World();
+        engine::SceneManager::Install(*world);
+        engine::SceneManager::LoadNow(*world, "MainScene");
+        world->RunFrame(Frame);
+        for (const engine::LogLine& line : engine::Log::Lines()) {
+            if (line.level != engine::LogLevel::Info) loadProblems += line.text + "\n";
+        }
+    }
+    static void TearDownTestSuite() {
+        engine::SceneManager::Uninstall();
+        delete world;
+        engine::Prefs::SetStore(nullptr);
+        delete store;
+        delete dir;
+        engine::Assets::ClearCache();
+        engine::Log::SetEcho(true);
+    }
+
+    static engine::GameObject& Find(const std::string& name) {
+        engine::GameObject* g = world->Find(name);
+        if (!g) throw std::runtime_error("no object '" + name + "' in the yard");
+        return *g;
+    }
+    static engine::Bounds BoundsOf(const std::string& name) {
+        return Find(name).GetComponent<engine::BoxCollider>()->GetBounds();
+    }
+    static std::vector<game::LeafSpawnArea*> Areas() {
+        std::vector<game::LeafSpawnArea*> areas;
+        world->FindObjectsOfType(areas);
+        return areas;
+    }
+    // The ground's height under (x, z), by a ray against the ground layer.
+    static bool GroundAt(float x, float z, float& height) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast({x, 50, z}, {0, -1, 0}, hit, 100, GroundMask)) return false;
+        height = hit.point.y;
+        return true;
+    }
+
+    // A character controller standing on the ground at (x, z), moved `frames` times by `step`
+    // along the ground (and pressed down, as walking does). Returns where it ends.
+    static Vector3 Walk(float x, float z, const Vector3& step, int frames) {
+        float ground = 0;
+        EXPECT_TRUE(GroundAt(x, z, ground));
+        engine::GameObject& walker = *world->CreateGameObject("Walker");
+        walker.GetTransform().SetPosition({x, ground + Stand + 0.02f, z});
+        auto* controller = walker.AddComponent<engine::CharacterController>();
+        EXPECT_EQ(controller->StepOffset(), StepOffset);
+        world->RunFrame(Frame);
+        for (int i = 0; i < frames; ++i) {
+            controller->Move(step + Vector3{0, -0.1f, 0});
+            world->RunFrame(Frame);
+        }
+        const Vector3 end = walker.GetTransform().Position();
+        world->DestroyImmediate(walker);
+        return end;
+    }
+
+    static inline engine::testing::TempDir* dir = nullptr;
+    static inline engine::KeyValueStore* store = nullptr;
+    static inline engine::World* world = nullptr;
+    static inline std::string loadProblems;
+};
+
+TEST_F(YardSceneTest, LoadsWithEveryFieldKnownAndNothingMissing) {
+    EXPECT_EQ(loadProblems, "");
+    for (const char* name : {"Ground", "House", "Porch", "Garage", "GarageDoor", "EntrancePath", "BasketballCourt",
+                             "ToolShed", "RaisedBeds", "Fence", "TrashBin", "BinTarget", "LeafAreas", "LeafManager",
+                             "Preview Camera", "Sun", "Player", "CollectPoint"}) {
+        EXPECT_NE(world->Find(name), nullptr) << name;
+    }
+}
+
+// Where a leaf may lie: a ray from above meets the ground layer there, and nothing else stands
+// within a player's height above that spot (no wall, post, trunk, building or bin). Empty when
+// it may, else what is wrong.
+std::string LeafSpotProblem(float x, float z) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast({x, 50, z}, {0, -1, 0}, hit, 100, GroundMask)) return "no ground";
+    const float ground = hit.point.y;
+    std::vector<engine::RaycastHit> hits;
+    engine::Physics::RaycastAll({x, 50, z}, {0, -1, 0}, hits, 100, NotGround);
+    for (const engine::RaycastHit& other : hits) {
+        const engine::Bounds o = other.collider->GetBounds();
+        if (o.Min().y < ground + ClearHeight && o.Max().y > ground + 0.02f) return "under " + other.gameObject->GetName();
+    }
+    return "";
+}
+
+TEST_F(YardSceneTest, EveryAreaPolygonLiesOnOpenGround) {
+    // Points inside each polygon every 0.5 m, and along its outline every 0.1 m so that a
+    // sliver over a wall cannot slip between the inner points.
+    const std::vector<game::LeafSpawnArea*> areas = Areas();
+    ASSERT_EQ(areas.size(), 7u);
+    for (const game::LeafSpawnArea* area : areas) {
+        SCOPED_TRACE(engine::EnumName(area->leafArea));
+        ASSERT_TRUE(area->IsValid());
+        std::vector<Vector3> spots;
+        const engine::Bounds b = area->GetWorldBounds();
+        for (float x = b.Min().x + 0.25f; x < b.Max().x; x += 0.5f) {
+            for (float z = b.Min().z + 0.25f; z < b.Max().z; z += 0.5f) {
+                if (area->ContainsWorldPoint({x, 0, z})) spots.push_back({x, 0, z});
+            }
+        }
+        const std::size_t inside = spots.size();
+        for (int i = 0; i < area->PointCount(); ++i) {
+            const Vector3 from = area->LocalPointToWorld(area->GetLocalPoint(i));
+            const Vector3 to = area->LocalPointToWorld(area->GetLocalPoint((i + 1) % area->PointCount()));
+            const int steps = static_cast<int>(engine::math::Magnitude(to - from) / 0.1f) + 1;
+            for (int k = 0; k < steps; ++k) spots.push_back(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+        }
+        int bad = 0;
+        for (const Vector3& spot : spots) {
+            const std::string problem = LeafSpotProblem(spot.x, spot.z);
+            if (problem.empty()) continue;
+            if (++bad <= 5) ADD_FAILURE() << "(" << spot.x << ", " << spot.z << "): " << problem;
+        }
+        EXPECT_GT(inside, 200u);  // the smallest area, the porch, has about 280 inner points
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+TEST_F(YardSceneTest, AreaPolygonsDoNotOverlap) {
+    const std::vector<game::LeafSpawnArea*> areas = Areas();
+    int samples = 0;
+    for (float x = -45; x <= 45; x += 0.25f) {
+        for (float z = -35; z <= 35; z += 0.25f) {
+            int containing = 0;
+            for (const game::LeafSpawnArea* area : areas) containing += area->ContainsWorldPoint({x, 0, z}) ? 1 : 0;
+            samples += containing;
+            EXPECT_LE(containing, 1) << "(" << x << ", " << z << ")";
+        }
+    }
+    EXPECT_GT(samples, 20000);  // about 1,870 m² of areas at 16 samples per m²
+}
+
+TEST_F(YardSceneTest, AreasHoldThePacedLeavesAtAlikeDensities) {
+    std::map<std::string, int> counts;
+    for (const game::LeafSpawnArea* area : Areas()) {
+        const std::string name = engine::EnumName(area->leafArea);
+        counts[name] = area->leafCount;
+        EXPECT_TRUE(area->notifyWhenPlayerEnter) << name;
+        // About 20 leaves per square metre everywhere, so no area looks bare or heaped.
+        const float density = static_cast<float>(area->leafCount) / area->GetAreaWeight();
+        EXPECT_GT(density, 16.0f) << name;
+        EXPECT_LT(density, 26.0f) << name;
+    }
+    EXPECT_EQ(counts, PacingLeaves);
+}
+
+TEST_F(YardSceneTest, TheLeafManagerPlacesOverTheSevenPolygonsWithFourLeafTypes) {
+    const game::LeafManager* manager = world->FindObjectOfType<game::LeafManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->groundLayer, static_cast<std::int32_t>(GroundMask));
+    EXPECT_TRUE(manager->renderDormantLeaves);
+    EXPECT_TRUE(manager->bakedLeafData);
+    ASSERT_EQ(manager->polygonSpawnAreas.size(), 7u);
+    for (const auto& polygon : manager->polygonSpawnAreas) EXPECT_TRUE(polygon);
+    ASSERT_EQ(manager->leafTypes.size(), 4u);
+    for (const game::LeafTypeInfo& type : manager->leafTypes) EXPECT_TRUE(type.IsDrawable());
+    // The baked leaves match the polygons' counts, 38,000 in all.
+    EXPECT_EQ(manager->AllLeaves().size(), 38000u);
+}
+
+TEST_F(YardSceneTest, ThePlayerStartsOnTheGroundWithRoomToStand) {
+    for (const char* name : {"Player", "PlayerStart"}) {
+        SCOPED_TRACE(name);
+        const Vector3 p = Find(name).GetTransform().Position();
+        float ground = 0;
+        ASSERT_TRUE(GroundAt(p.x, p.z, ground));
+        EXPECT_NEAR(p.y, ground, 0.01f);
+        engine::Collider* overlaps[4];
+        EXPECT_EQ(engine::Physics::OverlapSphereNonAlloc(p + Vector3{0, 1.1f, 0}, 0.6f, overlaps, NotGround), 0);
+    }
+    // The preview camera stands at the player's eyes, looking towards the porch (north).
+    const engine::Transform& camera = Find("Preview Camera").GetTransform();
+    EXPECT_NEAR(camera.Position().x, Find("Player").GetTransform().Position().x, 0.01f);
+    EXPECT_GT(camera.Forward().z, 0.9f);
+}
+
+TEST_F(YardSceneTest, StepsAreLowEnoughToClimbAndTheControllerClimbsThem) {
+    // The porch: ground, two steps, the deck; the path: its foot, two stairs, the landing.
+    const engine::Bounds step1 = BoundsOf("Step1"), step2 = BoundsOf("Step2"), deck = BoundsOf("Deck");
+    float foot = 0;
+    ASSERT_TRUE(GroundAt(step1.center.x, step1.Min().z - 0.3f, foot));
+    const float porch[] = {foot, step1.Max().y, step2.Max().y, deck.Max().y};
+    const engine::Bounds stair1 = BoundsOf("Stair1"), stair2 = BoundsOf("Stair2"), landing = BoundsOf("Landing");
+    float bankFoot = 0, beyond = 0;
+    ASSERT_TRUE(GroundAt(stair1.center.x, stair1.Min().z - 0.3f, bankFoot));
+    ASSERT_TRUE(GroundAt(landing.center.x, landing.Max().z + 0.3f, beyond));
+    const float stairs[] = {bankFoot, stair1.Max().y, stair2.Max().y, landing.Max().y};
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_GT(porch[i] - porch[i - 1], 0.05f) << "porch riser " << i;
+        EXPECT_LE(porch[i] - porch[i - 1], StepOffset) << "porch riser " << i;
+        EXPECT_GT(stairs[i] - stairs[i - 1], 0.05f) << "stair riser " << i;
+        EXPECT_LE(stairs[i] - stairs[i - 1], StepOffset) << "stair riser " << i;
+    }
+    EXPECT_LE(std::fabs(landing.Max().y - beyond), StepOffset);
+
+    // Walking north from the path onto the porch ends on the deck: 40 moves of 0.1 m from
+    // 2 m before the first step.
+    const Vector3 onPorch = Walk(step1.center.x, step1.Min().z - 2.0f, {0, 0, 0.1f}, 40);
+    EXPECT_NEAR(onPorch.y, deck.Max().y + Stand, 0.05f);
+    EXPECT_GT(onPorch.z, deck.Min().z + 1.0f);
+    // Up the stairs in the bank, from street level to the terrace.
+    const Vector3 upBank = Walk(stair1.center.x, stair1.Min().z - 2.0f, {0, 0, 0.1f}, 80);
+    EXPECT_NEAR(upBank.y, landing.Max().y + Stand, 0.08f);
+    EXPECT_GT(upBank.z, landing.Max().z);
+}
+
+TEST_F(YardSceneTest, RaisedBedsAreTooHighToStepOnto) {
+    for (const char* name : {"RaisedBed1", "RaisedBed2"}) {
+        SCOPED_TRACE(name);
+        const engine::Bounds bed = BoundsOf(name);
+        float ground = 0;
+        ASSERT_TRUE(GroundAt(bed.Max().x + 0.3f, bed.center.z, ground));
+        const float height = bed.Max().y - ground;
+        EXPECT_GE(height, 0.4f);
+        EXPECT_LE(height, 0.6f);
+        // 40 moves of 0.1 m towards it from 2.5 m east of it: it stops at the bed's face,
+        // its radius and skin away, still on the lawn.
+        const Vector3 end = Walk(bed.Max().x + 2.5f, bed.center.z, {-0.1f, 0, 0}, 40);
+        EXPECT_NEAR(end.x, bed.Max().x + 0.5f + 0.08f, 0.05f);
+        float below = 0;
+        ASSERT_TRUE(GroundAt(end.x, end.z, below));
+        EXPECT_NEAR(end.y, below + Stand, 0.05f);
+    }
+}
+
+TEST_F(YardSceneTest, TheFenceClosesTheYard) {
+    // From the middle of every area and from the player's start, at walking height and at the
+    // height of the player's middle at the top of a 1.5 m jump (1.08 + 1.5), rays in every
+    // direction meet an obstacle well before 100 m.
+    std::vector<Vector3> origins{Find("Player").GetTransform().Position()};
+    for (const game::LeafSpawnArea* area : Areas()) origins.push_back(area->GetWorldBounds().center);
+    for (Vector3 origin : origins) {
+        float ground = 0;
+        ASSERT_TRUE(GroundAt(origin.x, origin.z, ground));
+        for (float lift : {1.0f, 2.6f}) {
+            origin.y = ground + lift;
+            for (int i = 0; i < 72; ++i) {
+                const float a = static_cast<float>(i) * 5.0f * engine::math::Deg2Rad;
+                const Vector3 direction{std::sin(a), 0, std::cos(a)};
+                engine::RaycastHit hit;
+                EXPECT_TRUE(engine::Physics::Raycast(origin, direction, hit, 100, ObstacleMask))
+                    << "from (" << origin.x << ", " << origin.y << ", " << origin.z << ") towards " << i * 5 << " degrees";
+            }
+        }
+    }
+}
+
+TEST_F(YardSceneTest, TheBinAndTheToolPlacesStandOnTheGround) {
+    engine::GameObject& bin = Find("TrashBin");
+    EXPECT_EQ(bin.GetTag(), "TrashBin");
+    EXPECT_EQ(bin.GetLayer(), GameLayers::Interactable);
+    ASSERT_NE(bin.GetComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_GT(Find("BinTarget").GetTransform().Position().y, bin.GetComponent<engine::BoxCollider>()->GetBounds().Max().y);
+    for (const char* name : {"TrashBin", "ToolPlace_Rake", "ToolPlace_MediumLeafBag", "ToolPlace_HighLeafBag", "ToolPlace_ChuiYeJi"}) {
+        const Vector3 p = Find(name).GetTransform().Position();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(p + Vector3{0, 0.5f, 0}, {0, -1, 0}, hit, 1.0f, GroundMask)) << name;
+        EXPECT_NEAR(hit.point.y, p.y, 0.02f) << name;
+    }
+    // The blower waits in the shed, the rake by the porch, the bags by the garage.
+    const auto near = [&](const char* tool, const char* place, float metres) {
+        const Vector3 a = Find(tool).GetTransform().Position();
+        const engine::Bounds b = world->Find(place)->GetComponentInChildren<engine::BoxCollider>()->GetBounds();
+        const Vector3 d = glm::max(glm::max(b.Min() - a, a - b.Max()), Vector3{0, 0, 0});
+        EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), metres) << tool << " near " << place;
+    };
+    near("ToolPlace_ChuiYeJi", "ToolShed", 0.01f);
+    near("ToolPlace_Rake", "Porch", 2.0f);
+    near("ToolPlace_MediumLeafBag", "Garage", 2.0f);
+    near("ToolPlace_HighLeafBag", "Garage", 2.0f);
+}
+
+// The builder is deterministic and the shipped yard is what it writes: two runs give the same
+// bytes, the meshes and materials equal the shipped ones, and the shipped scene differs only
+// by what the leaf baker writes back (which, with every leaf placed, is nothing).
+TEST(YardBuilder, WritesTheShippedYardTheSameWayEveryTime) {
+    namespace fs = std::filesystem;
+    engine::testing::TempDir a, b;
+    const fs::path shipped = LEAFYARD_TEST_ASSET_DIR;
+    for (const engine::testing::TempDir* out : {&a, &b}) {
+        fs::create_directories(fs::path(out->Path()) / "scenes");
+        yardbuilder::YardBuilder::Options options;
+        options.assetRoot = out->Path();
+        options.playerSource = (shipped / "scenes" / "MainScene.json").string();
+        std::string error;
+        ASSERT_TRUE(yardbuilder::YardBuilder(options).Run(&error)) << error;
+    }
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(a.Path())) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const fs::path relative = fs::relative(entry.path(), a.Path());
+        const std::string written = ReadText(entry.path());
+        EXPECT_EQ(written, ReadText(fs::path(b.Path()) / relative)) << relative;
+        if (relative.begin()->string() != "scenes") {
+            EXPECT_EQ(written, ReadText(shipped / relative)) << relative << " is stale";
+        }
+    }
+    EXPECT_GT(files, 50);
+    const engine::JsonValue built = engine::Json::Parse(ReadText(fs::path(a.Path()) / "scenes" / "MainScene.json"));
+    const engine::JsonValue baked = engine::Json::Parse(ReadText(shipped / "scenes" / "MainScene.json"));
+    EXPECT_TRUE(built == baked) << "assets/scenes/MainScene.json is not what scripts/bake-yard writes";
+}
+
+}  // namespace
