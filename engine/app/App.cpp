@@ -184,6 +184,7 @@ int App::Run(int argc, char** argv) {
     }
     Application::SetHeadless(headless);
     Application::SetFocused(true);
+    Application::SetForceTouchUi(options.touchUi);
     Application::ResetQuit();
     if (options.seed) Random::InitState(*options.seed);
 

@@ -24,11 +24,15 @@ public:
     static const std::string& PersistentDataPath() { return _dataPath; }
     // True while the window has the input focus (always true headless).
     static bool IsFocused() { return _focused; }
+    // True when the player asked for the on-screen touch controls (--touch-ui), so they show
+    // and take the mouse even on a device without a touch screen.
+    static bool ForceTouchUi() { return _forceTouchUi; }
 
     // Set by the app.
     static void SetHeadless(bool headless) { _headless = headless; }
     static void SetPersistentDataPath(std::string path) { _dataPath = std::move(path); }
     static void SetFocused(bool focused) { _focused = focused; }
+    static void SetForceTouchUi(bool force) { _forceTouchUi = force; }
     static void ResetQuit() { _quitRequested = false; }
 
 private:
@@ -36,6 +40,7 @@ private:
     static inline bool _quitRequested = false;
     static inline bool _headless = true;
     static inline bool _focused = true;
+    static inline bool _forceTouchUi = false;
     static inline std::string _dataPath;
 };
 

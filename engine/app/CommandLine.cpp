@@ -28,6 +28,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.headless = true;
         } else if (flag == "--dump-state") {
             out.dumpState = true;
+        } else if (flag == "--touch-ui") {
+            out.touchUi = true;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -83,6 +85,7 @@ std::string CommandLine::Help(const std::string& program) {
            "  --height H           window or off-screen height in pixels (default 720)\n"
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
+           "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

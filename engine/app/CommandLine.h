@@ -21,6 +21,7 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     std::string inputScript;
+    bool touchUi = false;               // show the on-screen touch controls on any device
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

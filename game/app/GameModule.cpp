@@ -5,6 +5,7 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/UiAdOverlay.h"
+#include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/PlayerModule.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     RegisterFoundationTypes();
     RegisterPlayerTypes();
     RegisterLeafWorldTypes();
+    RegisterControlTypes();
 }
 
 void InstallGame(engine::App& app) {

@@ -1,7 +1,10 @@
 #include "game/foundation/FoundationModule.h"
 
 #include "engine/app/ConfigAssets.h"
+#include "engine/core/ComponentTypes.h"
+#include "game/foundation/AudioEffect.h"
 #include "game/foundation/AudioInfoSO.h"
+#include "game/foundation/AudioManager.h"
 #include "game/foundation/GameInfo.h"
 #include "game/foundation/GameLayers.h"
 #include "game/foundation/PlayerSkill.h"
@@ -15,6 +18,8 @@ void RegisterFoundationTypes() {
     engine::RegisterConfigAsset<PlayerSkill>();
     engine::RegisterConfigAsset<SceneToolInfoSO>();
     engine::RegisterConfigAsset<AudioInfoSO>();
+    engine::ComponentTypes::Register<AudioManager>();
+    engine::ComponentTypes::Register<AudioEffect>();
 }
 
 }  // namespace game

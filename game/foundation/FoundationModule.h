@@ -3,7 +3,8 @@
 namespace game {
 
 // Makes the configuration asset types of the foundation loadable by name and path
-// (GameInfo, PlayerSkill, SceneToolInfoSO, AudioInfoSO). Called once at start-up, before
+// (GameInfo, PlayerSkill, SceneToolInfoSO, AudioInfoSO) and its components (AudioManager,
+// AudioEffect) loadable by name from scenes and templates. Called once at start-up, before
 // the first scene loads; calling it again changes nothing.
 void RegisterFoundationTypes();
 

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+// Registers the player-control components (input hub, touch controls, movement, the desktop
+// key and cursor helpers) by name, so scenes and templates can name them. Calling it again
+// changes nothing.
+void RegisterControlTypes();
+
+}  // namespace game
