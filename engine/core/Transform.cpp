@@ -255,16 +255,25 @@ bool Transform::SetParent(Transform* parent, WorldPositionStays stays) {
     return true;
 }
 
+namespace {
+// Removes one entry, searching from the back: objects are mostly removed newest first (pools,
+// scene unloads), which makes each removal cheap even in long lists.
+template <class T>
+void EraseFromBack(std::vector<T*>& list, T* item) {
+    const auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void Transform::DetachFromParentList() {
     if (_parent) {
-        auto& list = _parent->_children;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        EraseFromBack(_parent->_children, this);
         return;
     }
     World* world = World::TryCurrent();
     if (!world) return;
     SceneInfo* scene = world->Scene(GetGameObject().GetScene());
-    if (scene) std::erase(scene->roots, &GetGameObject());
+    if (scene) EraseFromBack(scene->roots, &GetGameObject());
 }
 
 }  // namespace engine

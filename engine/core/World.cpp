@@ -122,7 +122,10 @@ void World::UnloadScene(SceneId scene) {
     // further round. Past the limit, objects that keep spawning more are left with a warning.
     constexpr int unloadRoundLimit = 8;
     for (int round = 0; round < unloadRoundLimit; ++round) {
-        const std::vector<GameObject*> roots = Scene(scene)->roots;
+        // The whole list is taken out at once, so no root has to be found and erased from it
+        // one by one; objects made while it goes land in the emptied list for the next round.
+        std::vector<GameObject*> roots;
+        roots.swap(Scene(scene)->roots);
         if (roots.empty()) break;
         for (GameObject* root : roots) {
             if (!root->IsDestroyRequested()) Destroy(*root);
@@ -454,12 +457,10 @@ void World::FlushDestroyed() {
         std::vector<GameObject*> roots;
         roots.swap(_destroyQueue);
         for (GameObject* root : roots) {
-            // A root queued after one of its parents was queued is freed with that parent.
-            bool parentQueued = false;
-            for (GameObject* p = root->Parent(); p; p = p->Parent()) {
-                if (std::find(roots.begin(), roots.end(), p) != roots.end()) parentQueued = true;
-            }
-            if (!parentQueued) DestroyNow(*root);
+            // An object whose parent is on its way out too is freed with that parent (Destroy
+            // marks whole subtrees, so such a parent is queued in this round or the next).
+            const GameObject* parent = root->Parent();
+            if (!parent || !parent->IsDestroyRequested()) DestroyNow(*root);
         }
     }
 }
