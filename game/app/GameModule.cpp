@@ -10,6 +10,7 @@
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/player/PlayerStateDump.h"
+#include "game/ui/GameUiModule.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterLeafWorldTypes();
     RegisterControlTypes();
+    RegisterGameUiTypes();
 }
 
 void InstallGame(engine::App& app) {

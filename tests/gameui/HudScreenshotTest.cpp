@@ -1,0 +1,176 @@
+// The HUD drawn for real over a plain camera picture: a hidden window on SDL's off-screen
+// driver, the renderer's frame, the UI over it, read back as pixels. The picture is also
+// written to build/bin/hud_screenshot.png for a look by eye.
+
+#include "tests/gameui/HudTestSupport.h"
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+#include "game/foundation/EventSystemManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game::hudtest {
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+void PrintTo(const Rgb& c, std::ostream* os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+int Byte(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+Rgb Bytes(float r, float g, float b) { return {Byte(r), Byte(g), Byte(b)}; }
+// `top` at `alpha` over `below`, per channel.
+Rgb Over(const engine::Color& top, float alpha, const engine::Color& below) {
+    return Bytes(top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
+                 top.b * alpha + below.b * (1 - alpha));
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within " << tolerance << " of "
+                                         << ::testing::PrintToString(expected);
+}
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::WindowOptions options;
+        options.width = Width;
+        options.height = Height;
+        options.headless = true;
+        options.vsync = 0;
+        window = engine::Window::Create(options, &error);
+    }
+    void TearDown() override { window.reset(); }
+    std::unique_ptr<engine::Window> window;
+    std::string error;
+};
+auto* g_environment = static_cast<WindowEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowEnvironment));
+
+// A lawn-like background, so the dark panels are seen as they are over the yard.
+constexpr engine::Color Lawn{0.38f, 0.55f, 0.31f, 1};
+// The panel colour of the template, at its alpha.
+constexpr engine::Color Panel{0.05f, 0.07f, 0.06f, 1};
+constexpr float PanelAlpha = 0.62f;
+
+class HudPictureTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        window = g_environment->window.get();
+        ASSERT_NE(window, nullptr) << "no headless window: " << g_environment->error;
+        window->SetSize(Width, Height);
+        engine::RegisterRenderComponentTypes();
+        std::string error;
+        renderer = engine::Renderer::Create(*world, *window, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+        engine::UiSystem::Install(*world, window);
+        auto* camera = world->CreateGameObject("Camera")->AddComponent<engine::Camera>();
+        camera->clearFlags = engine::CameraClearFlags::SolidColor;
+        camera->backgroundColor = Lawn;
+    }
+    void TearDown() override {
+        renderer.reset();
+        HudTest::TearDown();
+    }
+    void Capture() { pixels = renderer->ReadPixels(); }
+    // x from the left, y from the bottom.
+    Rgb Pixel(int x, int y) const {
+        const std::size_t at = (static_cast<std::size_t>(Height - 1 - y) * Width + static_cast<std::size_t>(x)) * 4;
+        return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+    engine::Rect RectOf(const char* name) const {
+        const engine::GameObject* g = world->Find(name);
+        EXPECT_NE(g, nullptr) << name;
+        return g ? engine::RectTransform::FrameOf(*g).ScreenRect() : engine::Rect{};
+    }
+    // The pixel at a share of an object's rectangle (0, 0 its bottom-left corner).
+    Rgb PixelIn(const char* name, float fx, float fy) const {
+        const engine::Rect r = RectOf(name);
+        return Pixel(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
+    }
+    template <class F>
+    int CountIn(const char* name, F&& test) const {
+        const engine::Rect r = RectOf(name);
+        int n = 0;
+        for (int y = static_cast<int>(r.YMin()); y < static_cast<int>(r.YMax()); ++y) {
+            for (int x = static_cast<int>(r.XMin()); x < static_cast<int>(r.XMax()); ++x) n += test(Pixel(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+
+    engine::Window* window = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(HudPictureTest, TheHudShowsCoinsAreaTipAndCrosshairInTheirPlaces) {
+    PlayerManager& p = MakePlayer(1234.5f);
+    MakeHud();
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    EventSystemManager::OnLeafAreaChanged.Invoke(LeafArea::MenLang, 45, 120);  // 37.50%
+    EventSystemManager::ShowMessageEvent.Invoke("捡起");
+    Play(0.3f);
+    p.AddCoin(3);
+    Play(0.2f);  // the gain label still stands, fully drawn
+    Capture();
+    std::string error;
+    const std::string file = std::string(LEAFYARD_TEST_BIN_DIR) + "/hud_screenshot.png";
+    EXPECT_TRUE(renderer->WritePng(file, &error)) << error;
+
+    // Lawn where the HUD leaves the view free.
+    EXPECT_TRUE(Near(Pixel(200, 200), Bytes(Lawn.r, Lawn.g, Lawn.b)));
+
+    // The coin counter: top-left, a dark panel over the lawn, the coin icon, gold digits and
+    // the green gain label right of the panel.
+    const engine::Rect counter = RectOf("CoinCounter");
+    EXPECT_LT(counter.XMin(), Width * 0.05f);
+    EXPECT_GT(counter.YMax(), Height * 0.93f);
+    EXPECT_TRUE(Near(PixelIn("CoinCounter", 0.98f, 0.08f), Over(Panel, PanelAlpha, Lawn)));
+    EXPECT_GT(CountIn("CoinIcon", [](const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 110; }), 200) << "gold coin";
+    EXPECT_GT(CountIn("CoinCount", [](const Rgb& c) { return c.r > 200 && c.g > 170 && c.b < 120; }), 400) << "$1234.50";
+    EXPECT_GT(CountIn("AddCoin", [](const Rgb& c) { return c.g > 200 && c.r < 180 && c.b < 150; }), 200) << "+$3.00";
+    EXPECT_EQ(coin->coinCountText.Get()->GetText(), "$1234.50");
+
+    // The area display: top-right, its slider filled to 37.5 % with leaf green, the track
+    // (white at 0.14 over the panel) beyond; the reward picture and texts drawn.
+    const engine::Rect areaRect = RectOf("AreaInfo");
+    EXPECT_GT(areaRect.XMax(), Width * 0.95f);
+    EXPECT_GT(areaRect.YMax(), Height * 0.93f);
+    const engine::Color fill{0.47f, 0.8f, 0.33f, 1};
+    EXPECT_TRUE(Near(PixelIn("AreaSlider", 0.2f, 0.5f), Bytes(fill.r, fill.g, fill.b)));
+    const Rgb panel = Over(Panel, PanelAlpha, Lawn);
+    const engine::Color panelColor{panel.r / 255.0f, panel.g / 255.0f, panel.b / 255.0f, 1};
+    EXPECT_TRUE(Near(PixelIn("AreaSlider", 0.8f, 0.5f), Over(engine::Color::White(), 0.14f, panelColor)));
+    EXPECT_GT(CountIn("RewardImage", [&](const Rgb& c) { return std::abs(c.r - panel.r) > 40; }), 500) << "dash picture";
+    EXPECT_GT(CountIn("AreaName", [](const Rgb& c) { return c.r > 220 && c.g > 220; }), 300) << "门廊";
+    EXPECT_GT(CountIn("AreaProgress", [](const Rgb& c) { return c.g > 200 && c.b < 180; }), 200) << "37.50%";
+    EXPECT_GT(CountIn("RewardText", [](const Rgb& c) { return c.r > 220 && c.g > 180 && c.b < 170; }), 300) << "获得冲刺能力";
+
+    // The tip: below the centre, white text on its dark panel.
+    const engine::Rect tip = RectOf("TipPanel");
+    EXPECT_NEAR(tip.x + tip.width / 2, Width / 2.0f, 1);
+    EXPECT_LT(tip.YMax(), Height / 2.0f);
+    EXPECT_GT(CountIn("TipText", [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; }), 150) << "捡起";
+
+    // The crosshair: a white dot at the very centre, the lawn just beside it.
+    EXPECT_GT(Pixel(Width / 2, Height / 2).r, 235);
+    EXPECT_TRUE(Near(Pixel(Width / 2 + 40, Height / 2), Bytes(Lawn.r, Lawn.g, Lawn.b)));
+}
+
+}  // namespace
+}  // namespace game::hudtest
