@@ -7,6 +7,7 @@
 #include "engine/ui/UiAdOverlay.h"
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
+#include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/player/PlayerStateDump.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterLeafWorldTypes();
     RegisterControlTypes();
+    RegisterHandlingTypes();
     RegisterGameUiTypes();
 }
 

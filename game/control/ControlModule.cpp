@@ -8,6 +8,7 @@
 #include "game/control/MobileJumpButton.h"
 #include "game/control/MobileLookArea.h"
 #include "game/control/PlayerInputManager.h"
+#include "game/control/PlayerLeafSelectionManager.h"
 #include "game/control/PlayerMoveManager.h"
 #include "game/control/SelectButtonLink.h"
 
@@ -23,6 +24,7 @@ void RegisterControlTypes() {
     engine::ComponentTypes::Register<KeyHoldsButton>();
     engine::ComponentTypes::Register<InputModeSwitcher>();
     engine::ComponentTypes::Register<SelectButtonLink>();
+    engine::ComponentTypes::Register<PlayerLeafSelectionManager>();
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 namespace game {
 
-// Registers the player-control components (input hub, touch controls, movement, the desktop
-// key and cursor helpers) by name, so scenes and templates can name them. Calling it again
-// changes nothing.
+// Registers the player-control components (input hub, touch controls, movement, target
+// selection, the desktop key and cursor helpers) by name, so scenes and templates can name
+// them. Calling it again changes nothing.
 void RegisterControlTypes();
 
 }  // namespace game

@@ -28,6 +28,7 @@ struct LeafEntity {
     bool isCollected = false;
     bool isPhysical = false;
     bool isDirectionalMoving = false;
+    bool isCollecting = false;  // physical and in a collect flight: saved as collected
     engine::Ref<PhysicalLeaf> physicalLeaf;
     engine::Ref<engine::GameObject> physicalGO;
     engine::Ref<engine::GameObject> visualGO;

@@ -21,10 +21,16 @@
 //   completed. Such records are kept aside under their key + ".orphaned" instead. A record
 //   that cannot be read is kept under its key + ".unreadable" and its area starts as authored;
 //   neither stops the start-up.
-// - Activation of physics leaves and raking plug in through the hooks below (Deactivate,
-//   ReturnPhysicalLeafToPool, UpdateLeafActivationWithGrid, UpdateDirectionalLeafMove and the
-//   rest); until they are filled in no leaf is ever physical or moving, and those paths are
-//   no-ops that keep the invariants.
+// - Physics leaves are woken from grid candidates: the cells under the player's polygon (and
+//   the out-of-grid leaves it covers) are looked up again only when the polygon moved or
+//   turned past a threshold, its box changed, the refresh interval passed or a leaf changed;
+//   a per-leaf frame stamp tells which earlier candidates this frame did not visit, without
+//   clearing a flag per leaf each frame. The pool is a ring that only grows, so waking and
+//   sleeping reuse objects without allocating.
+// - A leaf in a collect flight is off the synced list: nothing poses it, puts it to sleep or
+//   wakes it (an area change included), and saves store it as collected, where it is going.
+// - Raking plugs in through its hooks (UpdateDirectionalLeafMove and the rest); until it is
+//   filled in no leaf is ever moving, and those paths are no-ops that keep the invariants.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,6 +39,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/store/Prefs.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/handling/PhysicalLeaf.h"
 #include "game/leafworld/GeneratedLeafObject.h"
 #include "game/leafworld/LeafWorldRecordText.h"
 #include "game/player/PlayerManager.h"
@@ -60,6 +67,22 @@ float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
 
 engine::Matrix4 LeafMatrix(const LeafEntity& leaf) {
     return engine::math::TRS(leaf.renderPosition, leaf.renderRotation, engine::Vector3(leaf.scale));
+}
+
+// Frame stamps restart from 0 past this, before they could overflow.
+constexpr std::int32_t MaxActivationFrameStamp = 2147483645;
+
+// The box grown by `padding` on x and z; its height stays.
+engine::Bounds PadHorizontally(const engine::Bounds& box, float padding) {
+    engine::Bounds padded = box;
+    padded.extents.x += padding;
+    padded.extents.z += padding;
+    return padded;
+}
+
+bool ContainsHorizontally(const engine::Bounds& box, const engine::Vector3& p) {
+    return p.x >= box.center.x - box.extents.x && p.x <= box.center.x + box.extents.x &&
+           p.z >= box.center.z - box.extents.z && p.z <= box.center.z + box.extents.z;
 }
 
 }  // namespace
@@ -285,8 +308,56 @@ void LeafManager::BindGeneratedLeafObjects() {
 }
 
 void LeafManager::InitializePool() {
-    // Hook: the physics leaf fills the pool here with maxPhysicalCount inactive instances of
-    // physicalLeafPrefab. Until it exists no leaf becomes physical, so no pool is needed.
+    for (std::int32_t i = 0; i < maxPhysicalCount; ++i) {
+        PhysicalLeaf* physicalLeaf = CreatePhysicalLeaf();
+        if (!physicalLeaf) break;
+        PoolPhysicalLeaf(physicalLeaf);
+    }
+}
+
+// A new inactive physics leaf under this object, or none (with one warning) when the template
+// is missing or carries no PhysicalLeaf.
+PhysicalLeaf* LeafManager::CreatePhysicalLeaf() {
+    const engine::ObjectTemplate* prefab = physicalLeafPrefab.Get();
+    const engine::GameObject* root = prefab ? prefab->Root() : nullptr;
+    if (!root || !root->GetComponent<PhysicalLeaf>()) {
+        if (!_reportedMissingTemplate) {
+            engine::Log::Warning("LeafManager: physicalLeafPrefab is missing or has no PhysicalLeaf; no leaf becomes physical");
+            _reportedMissingTemplate = true;
+        }
+        return nullptr;
+    }
+    engine::GameObject* copy = engine::Instantiate(*root, &GetTransform());
+    if (!copy) return nullptr;
+    copy->SetActive(false);
+    ++_physicalLeafObjectCount;
+    return copy->GetComponent<PhysicalLeaf>();
+}
+
+// The next idle physics leaf (skipping any destroyed meanwhile), else a new one, else none.
+PhysicalLeaf* LeafManager::TakePhysicalLeaf() {
+    while (_physicsPoolCount > 0) {
+        PhysicalLeaf* physicalLeaf = _physicsPool[_physicsPoolHead].Get();
+        _physicsPool[_physicsPoolHead].Reset();
+        _physicsPoolHead = (_physicsPoolHead + 1) % _physicsPool.size();
+        --_physicsPoolCount;
+        if (physicalLeaf) return physicalLeaf;
+    }
+    return CreatePhysicalLeaf();
+}
+
+void LeafManager::PoolPhysicalLeaf(PhysicalLeaf* physicalLeaf) {
+    if (!physicalLeaf) return;
+    if (_physicsPoolCount == _physicsPool.size()) {
+        // Full: unroll the ring so it starts at 0, then grow at the end.
+        std::rotate(_physicsPool.begin(), _physicsPool.begin() + static_cast<std::ptrdiff_t>(_physicsPoolHead),
+                    _physicsPool.end());
+        _physicsPoolHead = 0;
+        _physicsPool.emplace_back(physicalLeaf);
+    } else {
+        _physicsPool[(_physicsPoolHead + _physicsPoolCount) % _physicsPool.size()] = physicalLeaf;
+    }
+    ++_physicsPoolCount;
 }
 
 void LeafManager::SetVisualActive(LeafEntity& leaf, bool active) {
@@ -424,15 +495,76 @@ void LeafManager::QueryLeafIndices(const engine::Bounds& bounds, std::vector<std
 
 // ---- collecting ----------------------------------------------------------------------------
 
-bool LeafManager::TryCompleteCollectLeaf(LeafEntity* leaf) {
+bool LeafManager::TryCompleteCollectLeaf(LeafEntity* leaf, PhysicalLeaf* physicalLeaf) {
     if (!leaf || leaf->isCollected) return false;
     leaf->isCollected = true;
     leaf->isDirectionalMoving = false;
     MarkLeafRenderDirty(leaf);
-    ReturnPhysicalLeafToPool(leaf);
+    ReturnPhysicalLeafToPool(leaf, physicalLeaf);
     SetVisualActive(*leaf, false);
     MarkLeafSaveDirty(leaf);
     return true;
+}
+
+void LeafManager::CompleteCollectLeaf(LeafEntity* leaf, PhysicalLeaf* physicalLeaf) {
+    if (TryCompleteCollectLeaf(leaf, physicalLeaf)) return;
+    // Collected while it flew (the area-clearing shortcut): the flight still ends here, and
+    // its object goes back to the pool.
+    if (leaf && leaf->isPhysical && physicalLeaf && leaf->physicalLeaf.Get() == physicalLeaf) {
+        ReturnPhysicalLeafToPool(leaf, physicalLeaf);
+    }
+}
+
+void LeafManager::StopSyncPhysicalLeafForCollect(LeafEntity* leaf) {
+    if (!leaf) return;
+    RemoveActivePhysicalLeaf(leaf->runtimeIndex);
+    leaf->activeDesireTimer = 0;
+    leaf->sleepDesireTimer = 0;
+    if (leaf->isPhysical && !leaf->isCollecting) {
+        leaf->isCollecting = true;
+        MarkLeafSaveDirty(leaf);
+    }
+}
+
+bool LeafManager::CanCollectDormantLeaf(const LeafEntity* leaf, const engine::Bounds& bounds) const {
+    return leaf && !leaf->isCollected && !leaf->isPhysical && !leaf->isDirectionalMoving && IsLeafInActiveArea(leaf) &&
+           bounds.Contains(leaf->position);
+}
+
+int LeafManager::CollectDormantLeavesInBounds(const engine::Bounds& bounds, const engine::Vector3& targetPosition,
+                                              float moveDuration, engine::Ease moveEase, int maxLeafCount,
+                                              std::function<void(LeafArea)> onLeafCollected) {
+    if (maxLeafCount <= 0 || _allLeaves.empty()) return 0;
+    _inletCollectCandidateLeafIndices.clear();
+    QueryLeafIndices(bounds, _inletCollectCandidateLeafIndices);
+    int started = 0;
+    const engine::Ref<LeafManager> self(this);
+    for (const std::int32_t index : _inletCollectCandidateLeafIndices) {
+        if (started >= maxLeafCount) break;
+        if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
+        LeafEntity* leaf = &_allLeaves[static_cast<std::size_t>(index)];
+        if (!CanCollectDormantLeaf(leaf, bounds)) continue;
+        Activate(leaf);
+        PhysicalLeaf* physicalLeaf = leaf->isPhysical ? leaf->physicalLeaf.Get() : nullptr;
+        if (!physicalLeaf) continue;
+        const LeafArea area = leaf->leafArea;
+        const bool flying = physicalLeaf->TryCollectToTarget(
+            targetPosition, moveDuration, moveEase, [self, index, area, onLeafCollected](PhysicalLeaf& arrived) {
+                LeafManager* manager = self.Get();
+                if (!manager) return;
+                if (manager->TryCompleteCollectLeaf(&manager->_allLeaves[static_cast<std::size_t>(index)], &arrived) &&
+                    onLeafCollected) {
+                    onLeafCollected(area);
+                }
+            });
+        if (flying) {
+            ++started;
+        } else {
+            Deactivate(leaf);
+        }
+    }
+    _inletCollectCandidateLeafIndices.clear();
+    return started;
 }
 
 int LeafManager::DebugCollectAllLeavesInArea(LeafArea area) {
@@ -446,7 +578,9 @@ int LeafManager::DebugCollectAllLeavesInArea(LeafArea area) {
             leaf.isDirectionalMoving = false;
             leaf.activeDesireTimer = 0;
             leaf.sleepDesireTimer = 0;
-            ReturnPhysicalLeafToPool(&leaf);
+            // A leaf in a collect flight keeps its object until it arrives (its flight ends
+            // in CompleteCollectLeaf); pooled now it could be woken for another leaf mid-air.
+            if (!leaf.isCollecting) ReturnPhysicalLeafToPool(&leaf);
             MarkLeafRenderDirty(&leaf);
             SetVisualActive(leaf, false);
             ++count;
@@ -467,19 +601,209 @@ bool LeafManager::ShouldUseGridActivationUpdate() const {
 }
 
 void LeafManager::UpdateLeafActivationWithGrid(float dt) {
-    // Hook: the physics leaf adds the frame stamps and the dormant candidates of the player's
-    // activation polygon here. The physical leaves are kept in step either way.
+    if (_activationCandidateFrameStamps.size() != _allLeaves.size()) {
+        _activationCandidateFrameStamps.assign(_allLeaves.size(), 0);
+        _activationCandidateFrameStamp = 0;
+        _previousActivationCandidateLeafIndices.clear();
+    }
+    if (_activationCandidateFrameStamp > MaxActivationFrameStamp) {
+        std::fill(_activationCandidateFrameStamps.begin(), _activationCandidateFrameStamps.end(), 0);
+        _activationCandidateFrameStamp = 0;
+    }
+    ++_activationCandidateFrameStamp;
     UpdateActivePhysicalLeaves(dt);
+    UpdateDormantActivationCandidates(dt);
 }
 
-void LeafManager::UpdateActivePhysicalLeaves(float) {
-    // Hook: the physics leaf puts each synced physics object back onto its leaf's pose here and
-    // sleeps the leaves that stopped qualifying. No leaf is physical until it exists.
+void LeafManager::UpdateActivePhysicalLeaves(float dt) {
+    // From the end: a leaf put to sleep leaves the list by a swap with the last entry, which
+    // has been handled already.
+    for (std::size_t i = _activePhysicalLeaves.size(); i-- > 0;) {
+        if (i >= _activePhysicalLeaves.size()) continue;
+        const std::int32_t index = _activePhysicalLeaves[i];
+        if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
+        LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
+        if (leaf.isCollected || !leaf.isPhysical) continue;
+        leaf.activeDesireTimer = 0;
+        if (PhysicalLeaf* physicalLeaf = leaf.physicalLeaf.Get()) {
+            engine::Transform& t = physicalLeaf->GetTransform();
+            t.SetPositionAndRotation(GetPhysicalLeafPosition(leaf), leaf.rotation);
+            t.SetLocalScale(engine::Vector3(leaf.scale * physicalLeaf->PulseScale()));
+        }
+        if (ShouldActivate(&leaf)) {
+            leaf.sleepDesireTimer = 0;
+        } else {
+            leaf.sleepDesireTimer += dt;
+            if (leaf.sleepDesireTimer > sleepDelay) Deactivate(&leaf);
+        }
+    }
+}
+
+void LeafManager::UpdateDormantActivationCandidates(float dt) {
+    if (!enablePhysicalLeafActivation || !playerActivateArea) {
+        ResetUnhandledPreviousCandidates();
+        _activationCandidateLeafIndices.clear();
+        _previousActivationCandidateLeafIndices.clear();
+        _outOfGridActivationCandidateLeafIndices.clear();
+        _activationCandidatesDirty = true;
+        return;
+    }
+    const bool refreshed = RefreshActivationCandidatesIfNeeded();
+    const std::int32_t stamp = _activationCandidateFrameStamp;
+    // Activate marks the candidates dirty but does not touch this list until the next frame.
+    for (const std::int32_t index : _activationCandidateLeafIndices) {
+        if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
+        std::int32_t& leafStamp = _activationCandidateFrameStamps[static_cast<std::size_t>(index)];
+        if (leafStamp == stamp) continue;  // listed twice (an out-of-grid leaf raked into the grid)
+        leafStamp = stamp;
+        LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
+        if (leaf.isCollected || leaf.isPhysical || !IsLeafInActiveArea(&leaf)) continue;
+        leaf.sleepDesireTimer = 0;
+        if (!ShouldActivate(&leaf)) {
+            leaf.activeDesireTimer = 0;
+            continue;
+        }
+        leaf.activeDesireTimer += dt;
+        if (leaf.activeDesireTimer > activateDelay) {
+            Activate(&leaf);
+            leaf.activeDesireTimer = 0;
+        }
+    }
+    if (refreshed) {
+        ResetUnhandledPreviousCandidates();
+        _previousActivationCandidateLeafIndices.assign(_activationCandidateLeafIndices.begin(),
+                                                        _activationCandidateLeafIndices.end());
+    }
+}
+
+// Leaves that were candidates before and were not visited in this frame lose what they had
+// gathered towards waking, so a leaf that drops out and comes back starts from zero.
+void LeafManager::ResetUnhandledPreviousCandidates() {
+    const std::int32_t stamp = _activationCandidateFrameStamp;
+    const bool stamped = _activationCandidateFrameStamps.size() == _allLeaves.size();
+    for (const std::int32_t index : _previousActivationCandidateLeafIndices) {
+        if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
+        if (stamped && _activationCandidateFrameStamps[static_cast<std::size_t>(index)] == stamp) continue;
+        LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
+        if (leaf.isCollected || leaf.isPhysical) continue;
+        leaf.activeDesireTimer = 0;
+        leaf.sleepDesireTimer = 0;
+    }
+}
+
+bool LeafManager::RefreshActivationCandidatesIfNeeded() {
+    const LeafSpawnArea* area = playerActivateArea.Get();
+    if (!area || !IsLeafGridEnabled()) return false;
+    const engine::Bounds box = area->GetWorldBounds();
+    const engine::Transform& t = area->GetTransform();
+    const engine::Vector3 position = t.Position();
+    const engine::Quaternion rotation = t.Rotation();
+    const double now = engine::Time::GameTime();
+    const float boundsThreshold = std::max(gridSettings.activationBoundsChangeThreshold, 0.0f);
+    bool keep = !_activationCandidatesDirty && gridSettings.cacheActivationCandidates;
+    keep = keep && glm::distance(position, _lastActivationAreaPosition) <= std::max(gridSettings.activationAreaMoveThreshold, 0.0f);
+    keep = keep && AngleBetween(rotation, _lastActivationAreaRotation) <= std::max(gridSettings.activationAreaAngleThreshold, 0.0f);
+    keep = keep && glm::distance(box.center, _lastActivationBounds.center) <= boundsThreshold &&
+           glm::length(box.extents - _lastActivationBounds.extents) <= boundsThreshold;
+    keep = keep && now - _lastActivationCandidateRefreshTime <
+                       std::max(gridSettings.activationCandidateRefreshInterval, LeafGridSettings::MinimumInterval);
+    if (keep) return false;
+
+    _lastActivationBounds = box;
+    const engine::Bounds padded = PadHorizontally(box, std::max(gridSettings.activationCandidateBoundsPadding, 0.0f));
+    _leafGridRuntime->QueryLeaves(padded, _activationCandidateLeafIndices, false);
+    if (gridSettings.includeOutOfGridInActivation) {
+        const double scanInterval = std::max(gridSettings.outOfGridActivationScanInterval, LeafGridSettings::MinimumInterval);
+        if (now - _lastOutOfGridActivationScanTime >= scanInterval) {
+            // The polygon's box has no height of its own (a level polygon's is flat), so the
+            // leaves are tested on x and z only, as the grid query tests its cells.
+            _outOfGridActivationCandidateLeafIndices.clear();
+            for (const std::int32_t index : _leafGridRuntime->OutOfGridLeafIndices()) {
+                if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
+                const LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
+                if (IsLeafInActiveArea(&leaf) && ContainsHorizontally(padded, leaf.position)) {
+                    _outOfGridActivationCandidateLeafIndices.push_back(index);
+                }
+            }
+            _lastOutOfGridActivationScanTime = now;
+        }
+        _activationCandidateLeafIndices.insert(_activationCandidateLeafIndices.end(),
+                                               _outOfGridActivationCandidateLeafIndices.begin(),
+                                               _outOfGridActivationCandidateLeafIndices.end());
+    } else {
+        _outOfGridActivationCandidateLeafIndices.clear();
+    }
+    _lastActivationAreaPosition = position;
+    _lastActivationAreaRotation = rotation;
+    _lastActivationCandidateRefreshTime = now;
+    _activationCandidatesDirty = false;
+    ++_activationCandidateRefreshes;
+    return true;
 }
 
 void LeafManager::ClearGridActivationCaches() {
     _activationCandidateLeafIndices.clear();
     _previousActivationCandidateLeafIndices.clear();
+    _outOfGridActivationCandidateLeafIndices.clear();
+    std::fill(_activationCandidateFrameStamps.begin(), _activationCandidateFrameStamps.end(), 0);
+    _activationCandidateFrameStamp = 0;
+}
+
+bool LeafManager::ShouldActivate(const LeafEntity* leaf) const {
+    const LeafSpawnArea* area = playerActivateArea.Get();
+    return enablePhysicalLeafActivation && area && IsLeafInActiveArea(leaf) && area->ContainsWorldPoint(leaf->position);
+}
+
+engine::Vector3 LeafManager::GetPhysicalLeafPosition(const LeafEntity& leaf) const {
+    const float share = std::abs(std::sin(12.9898f * leaf.position.x + 78.233f * leaf.position.z));
+    return leaf.position + engine::Vector3(0, physicalLeafBaseOffset + share * physicalLeafRandomOffset, 0);
+}
+
+void LeafManager::ApplyLeafPrefab(PhysicalLeaf& target, const LeafTypeInfo& info) {
+    const engine::Mesh* mesh = nullptr;
+    const std::vector<engine::AssetRef<engine::Material>>* materials = nullptr;
+    if (!info.TryGetRenderInfo(mesh, materials)) return;
+    if (engine::MeshRenderer* renderer = target.meshRenderer.Get()) {
+        renderer->mesh = info.mesh;
+        renderer->materials = *materials;
+    }
+}
+
+void LeafManager::Activate(LeafEntity* leaf) {
+    if (!leaf || leaf->isPhysical || !IsLeafInActiveArea(leaf)) return;
+    // Checked before anything is taken or hidden: a leaf that cannot be made physical stays
+    // dormant and drawn, and the pool keeps every object.
+    if (leaf->leafType < 0 || static_cast<std::size_t>(leaf->leafType) >= leafTypes.size()) {
+        if (!_reportedBadLeafType) {
+            engine::Log::Warning("LeafManager: leaf " + std::to_string(leaf->runtimeIndex) + " has leaf type " +
+                                 std::to_string(leaf->leafType) + ", which is not one of the " +
+                                 std::to_string(leafTypes.size()) + " leaf types; such leaves stay dormant");
+            _reportedBadLeafType = true;
+        }
+        return;
+    }
+    PhysicalLeaf* physicalLeaf = TakePhysicalLeaf();
+    if (!physicalLeaf) return;
+
+    leaf->renderPosition = leaf->position;
+    leaf->renderRotation = leaf->rotation;
+    leaf->isDirectionalMoving = false;  // caught mid-stroke: it stops at its target pose
+    MarkLeafRenderDirty(leaf);
+    SetVisualActive(*leaf, false);
+
+    ApplyLeafPrefab(*physicalLeaf, leafTypes[static_cast<std::size_t>(leaf->leafType)]);
+    physicalLeaf->owner = this;
+    physicalLeaf->linkedLeafIndex = leaf->runtimeIndex;
+    engine::GameObject& object = physicalLeaf->GetGameObject();
+    object.GetTransform().SetPositionAndRotation(GetPhysicalLeafPosition(*leaf), leaf->rotation);
+    object.GetTransform().SetLocalScale(engine::Vector3(leaf->scale * physicalLeaf->PulseScale()));
+    leaf->physicalLeaf = physicalLeaf;
+    leaf->physicalGO = &object;
+    leaf->isPhysical = true;
+    leaf->isCollecting = false;
+    leaf->sleepDesireTimer = 0;
+    _activePhysicalLeaves.push_back(leaf->runtimeIndex);
+    object.SetActive(true);
 }
 
 void LeafManager::Deactivate(LeafEntity* leaf) {
@@ -497,15 +821,26 @@ void LeafManager::Deactivate(LeafEntity* leaf) {
     }
 }
 
-void LeafManager::ReturnPhysicalLeafToPool(LeafEntity* leaf) {
+void LeafManager::ReturnPhysicalLeafToPool(LeafEntity* leaf, PhysicalLeaf* physicalLeaf) {
     if (!leaf || !leaf->isPhysical) return;
-    // Hook: the physics leaf stops its effects, deactivates its object and goes back to the
-    // pool here; the leaf forgets it either way.
+    PhysicalLeaf* returned = physicalLeaf ? physicalLeaf : leaf->physicalLeaf.Get();
+    if (returned) {
+        returned->ReturnToPool();
+        PoolPhysicalLeaf(returned);
+    }
+    // An object destroyed meanwhile is simply forgotten; the leaf is dormant either way.
     leaf->isPhysical = false;
+    leaf->isCollecting = false;
     leaf->physicalLeaf.Reset();
     leaf->physicalGO.Reset();
-    const std::int32_t index = leaf->runtimeIndex;
-    std::erase(_activePhysicalLeaves, index);
+    RemoveActivePhysicalLeaf(leaf->runtimeIndex);
+}
+
+void LeafManager::RemoveActivePhysicalLeaf(std::int32_t index) {
+    const auto found = std::find(_activePhysicalLeaves.begin(), _activePhysicalLeaves.end(), index);
+    if (found == _activePhysicalLeaves.end()) return;
+    *found = _activePhysicalLeaves.back();
+    _activePhysicalLeaves.pop_back();
 }
 
 // ---- hooks of raking -----------------------------------------------------------------------
@@ -796,7 +1131,7 @@ LeafAreaWorldSaveInfo LeafManager::CaptureLeafAreaWorldSave(LeafArea area) const
         if (leaf.leafArea != area) continue;
         const int id = GetLeafSaveId(&leaf, static_cast<int>(i));
         ++save.leafCount;
-        if (leaf.isCollected) save.collectedLeafIds.push_back(id);
+        if (leaf.isCollected || leaf.isCollecting) save.collectedLeafIds.push_back(id);
         save.leafPoses.push_back(LeafPoseSaveInfo{id, PlayerInfoVector3(leaf.position), PlayerInfoQuaternion(leaf.rotation)});
     }
     return save;
@@ -900,6 +1235,7 @@ void LeafManager::ApplyLeafAreaWorldSave(const LeafAreaWorldSaveInfo* save) {
             }
             leaf.isCollected = known && _applyCollectedFlags[static_cast<std::size_t>(id)] != 0;
             leaf.isPhysical = false;
+            leaf.isCollecting = false;
             leaf.isDirectionalMoving = false;
             leaf.physicalLeaf.Reset();
             leaf.physicalGO.Reset();

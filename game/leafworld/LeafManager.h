@@ -25,6 +25,7 @@
 #include "game/player/ILeafWorldLink.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -213,14 +214,39 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
 
     // ---- collecting
     // Marks a leaf collected once (false when it is missing or already collected) and hands
-    // its physics object back to the pool.
-    bool TryCompleteCollectLeaf(LeafEntity* leaf);
-    // A physics leaf's flight to the player has arrived.
-    void CompleteCollectLeaf(LeafEntity* leaf) { TryCompleteCollectLeaf(leaf); }
+    // its physics object (`physicalLeaf`, else its own) back to the pool.
+    bool TryCompleteCollectLeaf(LeafEntity* leaf, PhysicalLeaf* physicalLeaf = nullptr);
+    // A physics leaf's flight to the player has arrived: the leaf is collected and the object
+    // pooled, also when the leaf was collected meanwhile by other means.
+    void CompleteCollectLeaf(LeafEntity* leaf, PhysicalLeaf* physicalLeaf);
+    // A physics leaf starts a collect flight: the leaf stays physical but is no longer posed,
+    // put to sleep or woken, and saves store it as collected.
+    void StopSyncPhysicalLeafForCollect(LeafEntity* leaf);
+    // The inlet's vacuum: wakes up to `maxLeafCount` dormant leaves of the active area inside
+    // `bounds` (grid cells only while the grid is in use) and flies them to `targetPosition`;
+    // on each arrival the leaf is collected and, when that succeeds, `onLeafCollected` gets
+    // its area. Returns the flights started.
+    int CollectDormantLeavesInBounds(const engine::Bounds& bounds, const engine::Vector3& targetPosition,
+                                     float moveDuration, engine::Ease moveEase, int maxLeafCount,
+                                     std::function<void(LeafArea)> onLeafCollected);
+    // The leaf is dormant, of the active area and inside `bounds` (all three axes).
+    bool CanCollectDormantLeaf(const LeafEntity* leaf, const engine::Bounds& bounds) const;
     // Collects every leaf of `area` at once; returns how many were newly collected.
     int DebugCollectAllLeavesInArea(LeafArea area) override;
 
-    // ---- hooks of physical activation, filled in with the physics leaf
+    // ---- physical activation
+    // Activation is on, the player's polygon is set, and the leaf is of the active area and
+    // inside the polygon seen from above.
+    bool ShouldActivate(const LeafEntity* leaf) const;
+    // The leaf's position lifted by physicalLeafBaseOffset plus a fixed per-leaf share of
+    // physicalLeafRandomOffset.
+    engine::Vector3 GetPhysicalLeafPosition(const LeafEntity& leaf) const;
+    // Makes a dormant leaf of the active area physical: a physics leaf from the pool (or a new
+    // one) takes on its type, its pose and its record. Nothing happens for a leaf type that
+    // is no index of leafTypes, or when there is neither a pooled object nor a usable template.
+    void Activate(LeafEntity* leaf);
+    // Gives a physics leaf the mesh and materials of a drawable leaf type; nothing otherwise.
+    static void ApplyLeafPrefab(PhysicalLeaf& target, const LeafTypeInfo& info);
     // The grid may drive proximity activation: leaves exist and the grid is enabled, valid
     // and meant for activation.
     bool ShouldUseGridActivationUpdate() const;
@@ -232,8 +258,22 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     void ClearGridActivationCaches();
     // Puts a physical leaf back to sleep.
     void Deactivate(LeafEntity* leaf);
-    // Hands a leaf's physics object back to the pool.
-    void ReturnPhysicalLeafToPool(LeafEntity* leaf);
+    // Hands a leaf's physics object (`physicalLeaf`, else its own) back to the pool; the leaf
+    // forgets its object even when that object is gone.
+    void ReturnPhysicalLeafToPool(LeafEntity* leaf, PhysicalLeaf* physicalLeaf = nullptr);
+
+    // ---- what activation holds, for tests and measurements
+    // Idle physics leaves in the pool.
+    std::size_t PooledPhysicalLeafCount() const { return _physicsPoolCount; }
+    // Physics leaves made so far (the pool grows to the most leaves physical at once).
+    std::size_t PhysicalLeafObjectCount() const { return _physicalLeafObjectCount; }
+    // Physical leaves posed each frame (not those in a collect flight), by leaf index.
+    std::span<const std::int32_t> ActivePhysicalLeaves() const { return _activePhysicalLeaves; }
+    // This frame's dormant activation candidates, by leaf index (a superset of the leaves in
+    // the player's polygon).
+    std::span<const std::int32_t> ActivationCandidates() const { return _activationCandidateLeafIndices; }
+    // How often the candidates were looked up afresh.
+    std::uint64_t ActivationCandidateRefreshes() const { return _activationCandidateRefreshes; }
 
     // ---- hooks of raking, filled in with the directional move
     // Asks for a rake stroke of this strength; false when none can start.
@@ -296,6 +336,13 @@ private:
     AreaState* FindAreaState(LeafArea area);
     void BindGeneratedLeafObjects();
     void InitializePool();
+    PhysicalLeaf* CreatePhysicalLeaf();
+    PhysicalLeaf* TakePhysicalLeaf();
+    void PoolPhysicalLeaf(PhysicalLeaf* physicalLeaf);
+    void RemoveActivePhysicalLeaf(std::int32_t index);
+    void UpdateDormantActivationCandidates(float dt);
+    bool RefreshActivationCandidatesIfNeeded();
+    void ResetUnhandledPreviousCandidates();
     void RefreshActiveAreaVisibilityAndCaches();
     void SetVisualActive(LeafEntity& leaf, bool active);
     bool IsPlayerRecordReadable() const;
@@ -334,7 +381,26 @@ private:
     float _pendingDirectionalMoveStrengthMultiplier = 0;
     std::vector<std::int32_t> _activationCandidateLeafIndices;
     std::vector<std::int32_t> _previousActivationCandidateLeafIndices;
+    // The out-of-grid leaves the last out-of-grid scan found; they stay candidates until the
+    // next scan, however often the grid candidates are refreshed in between.
+    std::vector<std::int32_t> _outOfGridActivationCandidateLeafIndices;
+    std::vector<std::int32_t> _inletCollectCandidateLeafIndices;
+    std::vector<std::int32_t> _activationCandidateFrameStamps;  // one per leaf
+    std::int32_t _activationCandidateFrameStamp = 0;
     bool _activationCandidatesDirty = true;
+    engine::Vector3 _lastActivationAreaPosition{0, 0, 0};
+    engine::Quaternion _lastActivationAreaRotation{0, 0, 0, 0};
+    engine::Bounds _lastActivationBounds;
+    double _lastActivationCandidateRefreshTime = -999;
+    double _lastOutOfGridActivationScanTime = -999;
+    std::uint64_t _activationCandidateRefreshes = 0;
+    // Idle physics leaves, first in first out: a ring over the vector, which only grows.
+    std::vector<engine::Ref<PhysicalLeaf>> _physicsPool;
+    std::size_t _physicsPoolHead = 0;
+    std::size_t _physicsPoolCount = 0;
+    std::size_t _physicalLeafObjectCount = 0;
+    bool _reportedBadLeafType = false;
+    bool _reportedMissingTemplate = false;
 
     engine::Ref<engine::Camera> _renderCamera;
     engine::Ref<engine::Camera> _lastVisibleCamera;

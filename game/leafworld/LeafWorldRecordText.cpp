@@ -279,7 +279,7 @@ void LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std:
     bool first = true;
     for (const std::int32_t index : indices) {
         const LeafEntity& leaf = leaves[static_cast<std::size_t>(index)];
-        if (!leaf.isCollected) continue;
+        if (!leaf.isCollected && !leaf.isCollecting) continue;  // a leaf in flight is saved where it goes
         if (!first) out += ',';
         first = false;
         AppendInt(out, leaf.runtimeIndex >= 0 ? leaf.runtimeIndex : index);

@@ -151,7 +151,10 @@ void PlayerManager::OnApplicationPause(bool paused) {
 }
 
 void PlayerManager::OnApplicationQuit() {
-    if (saveOnApplicationQuit) SaveGame();
+    if (!saveOnApplicationQuit) return;
+    // The leaves on their way arrive first, so the save holds them as carried and collected.
+    CompleteCollectFlights();
+    SaveGame();
 }
 
 // ---- read-only state -----------------------------------------------------------------------
@@ -247,15 +250,24 @@ bool PlayerManager::TryCollectLeaf(engine::GameObject* leaf, std::function<void(
     auto flight = std::make_shared<CollectFlight>();
     flight->owner = this;
     flight->onComplete = std::move(onComplete);
-    engine::Tweens::DoMove(leaf->GetTransform(), target, collectLeafDuration)
-        .SetEase(collectLeafEase)
+    engine::Tween move = engine::Tweens::DoMove(leaf->GetTransform(), target, collectLeafDuration);
+    move.SetEase(collectLeafEase)
         .SetUpdate(engine::TweenTime::Unscaled)
         .OnComplete([flight] {
             flight->Release();
             if (flight->onComplete) flight->onComplete();
         })
         .OnKill([flight] { flight->Release(); });
+    std::erase_if(_collectFlights, [](const engine::Tween& t) { return !t.IsActive(); });
+    _collectFlights.push_back(move);
     return true;
+}
+
+void PlayerManager::CompleteCollectFlights() {
+    // Taken first: an arrival may start another flight, which is left to run.
+    std::vector<engine::Tween> flights = std::move(_collectFlights);
+    _collectFlights.clear();
+    for (engine::Tween& flight : flights) flight.Complete();
 }
 
 void PlayerManager::CollectLeaf(engine::GameObject* leaf, std::function<void()> onComplete) {
@@ -910,6 +922,7 @@ void PlayerManager::ApplySavedTools(PlayerInfo& info) {
 bool PlayerManager::HasSave() const { return engine::Prefs::HasKey(PlayerInfoPrefsKey); }
 
 void PlayerManager::SaveGame() {
+    OnBeforeSave.Invoke();
     CapturePlayerInfo();
     engine::Prefs::SetString(PlayerInfoPrefsKey, SerializePlayerInfo(*_playerInfo));
     if (ILeafWorldLink* world = ILeafWorldLink::Current()) world->SaveLeafWorld();
@@ -970,7 +983,9 @@ PlayerInfo PlayerManager::CreateDefaultPlayerInfo() const {
 void PlayerManager::CapturePlayerInfo() {
     PlayerInfo& info = EnsurePlayerInfo();
     info.coinCount = coinCount;
-    info.collectedLeafCount = collectedLeafCount;
+    // Leaves on their way to the player are stored as carried: the area already counted them
+    // and the leaf world stores them as collected, so a game loaded from this save has them.
+    info.collectedLeafCount = ClampCount(std::int64_t{collectedLeafCount} + _collectingLeafCount, 0, maxCollectedLeafCount);
     info.maxCollectedLeafCount = maxCollectedLeafCount;
     info.defaultLeafGloat = defaultLeafGloat;
     info.selectableLeafCount = selectableLeafCount;

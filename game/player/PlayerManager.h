@@ -2,10 +2,12 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "game/foundation/GameEnums.h"
 #include "game/foundation/LeafAreaInfo.h"
 #include "game/foundation/PlayerSkill.h"
@@ -131,6 +133,8 @@ class PlayerManager final : public engine::Component {
     // the flight ends in any way; `onComplete` (may be empty) runs when it arrives.
     bool TryCollectLeaf(engine::GameObject* leaf, std::function<void()> onComplete);
     void CollectLeaf(engine::GameObject* leaf, std::function<void()> onComplete);
+    // Ends every running collect flight at once, as if it had arrived (before the save on quit).
+    void CompleteCollectFlights();
 
     // Announces the whole state: carried count, the record, the active area.
     void RefreshPlayerInfoEvents();
@@ -235,6 +239,9 @@ class PlayerManager final : public engine::Component {
     bool HasSave() const;
     // Writes the player record and the leaf world's records, then flushes once.
     void SaveGame();
+    // Raised by SaveGame before it takes the record: a component holding player value outside
+    // the player state for a moment (thrown leaves not yet paid) settles it into the state here.
+    static inline engine::MulticastDelegate<void()> OnBeforeSave;
     // Loads the stored record, or makes a fresh one, and applies it.
     void LoadGame();
     // Removes the stored records; the running game keeps its state.
@@ -274,6 +281,7 @@ private:
 
     std::optional<PlayerInfo> _playerInfo;
     std::int32_t _collectingLeafCount = 0;
+    std::vector<engine::Tween> _collectFlights;  // running collect flights (some may have ended)
     LeafArea _currentLeafArea = LeafArea::MenLang;
     std::int32_t _currentLeafAreaTotalCount = 0;
     bool _hasCurrentLeafArea = false;

@@ -1,0 +1,20 @@
+#include "game/handling/CooldownImageFill.h"
+
+namespace game {
+
+void CooldownImageFill::Step(engine::Image* image, bool running, float progress) {
+    if (!image) return;
+    if (running) {
+        image->SetFillAmount(progress);
+        _resetNextFrame = false;
+    } else if (_wasCooldownActive) {
+        image->SetFillAmount(1.0f);
+        _resetNextFrame = true;
+    } else if (_resetNextFrame) {
+        image->SetFillAmount(0.0f);
+        _resetNextFrame = false;
+    }
+    _wasCooldownActive = running;
+}
+
+}  // namespace game

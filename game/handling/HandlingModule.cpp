@@ -1,0 +1,20 @@
+#include "game/handling/HandlingModule.h"
+
+#include "engine/core/ComponentTypes.h"
+#include "game/handling/HoldCollectButton.h"
+#include "game/handling/HoldDiscardButton.h"
+#include "game/handling/LeafDiscardManager.h"
+#include "game/handling/PhysicalLeaf.h"
+#include "game/handling/TrashBin.h"
+
+namespace game {
+
+void RegisterHandlingTypes() {
+    engine::ComponentTypes::Register<LeafDiscardManager>();
+    engine::ComponentTypes::Register<HoldCollectButton>();
+    engine::ComponentTypes::Register<HoldDiscardButton>();
+    engine::ComponentTypes::Register<PhysicalLeaf>();
+    engine::ComponentTypes::Register<TrashBin>();
+}
+
+}  // namespace game
