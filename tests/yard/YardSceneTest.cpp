@@ -17,9 +17,19 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "game/app/GameModule.h"
+#include "game/control/PlayerInputManager.h"
+#include "game/control/PlayerLeafSelectionManager.h"
+#include "game/control/PlayerMoveManager.h"
+#include "game/foundation/AudioManager.h"
 #include "game/foundation/GameLayers.h"
+#include "game/handling/HoldCollectButton.h"
+#include "game/handling/HoldDiscardButton.h"
+#include "game/handling/LeafDiscardManager.h"
+#include "game/handling/TrashBin.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/leafworld/LeafSpawnArea.h"
+#include "game/ui/CoinCountUI.h"
+#include "game/ui/GameInfoUI.h"
 #include "tests/support/TempDir.h"
 #include "tools/yardbuilder/YardBuilder.h"
 
@@ -43,7 +53,8 @@ using game::GameLayers;
 constexpr float Frame = 1.0f / 30.0f;
 constexpr std::uint32_t GroundMask = GameLayers::Mask(GameLayers::Ground);
 constexpr std::uint32_t ObstacleMask = GameLayers::Mask(GameLayers::Obstacle);
-constexpr std::uint32_t NotGround = ~GroundMask;
+// The yard's solid things; the player's own body is not one of them.
+constexpr std::uint32_t NotGround = ~(GroundMask | GameLayers::Mask(GameLayers::Player));
 // The default character controller: 2 m tall, radius 0.5, 0.08 skin, so it stands 1.08 m
 // above the ground it is on, and climbs ledges up to 0.3 m.
 constexpr float Stand = 1.08f;
@@ -105,9 +116,14 @@ protected:
     static engine::Bounds BoundsOf(const std::string& name) {
         return Find(name).GetComponent<engine::BoxCollider>()->GetBounds();
     }
+    // The yard's area polygons (the player carries one more, for waking leaves, that holds none).
     static std::vector<game::LeafSpawnArea*> Areas() {
-        std::vector<game::LeafSpawnArea*> areas;
-        world->FindObjectsOfType(areas);
+        std::vector<game::LeafSpawnArea*> all, areas;
+        world->FindObjectsOfType(all);
+        const engine::Transform& yardAreas = Find("LeafAreas").GetTransform();
+        for (game::LeafSpawnArea* area : all) {
+            if (area->GetTransform().IsChildOf(yardAreas)) areas.push_back(area);
+        }
         return areas;
     }
     // The ground's height under (x, z), by a ray against the ground layer.
@@ -147,7 +163,8 @@ TEST_F(YardSceneTest, LoadsWithEveryFieldKnownAndNothingMissing) {
     EXPECT_EQ(loadProblems, "");
     for (const char* name : {"Ground", "House", "Porch", "Garage", "GarageDoor", "EntrancePath", "BasketballCourt",
                              "ToolShed", "RaisedBeds", "Fence", "TrashBin", "BinTarget", "LeafAreas", "LeafManager",
-                             "Preview Camera", "Sun", "Player", "CollectPoint"}) {
+                             "Main Camera", "Sun", "Player", "CollectPoint", "ActivateArea", "AudioManager",
+                             "TouchControls", "HoldDiscardButton", "LeafDiscard", "HUD"}) {
         EXPECT_NE(world->Find(name), nullptr) << name;
     }
 }
@@ -253,8 +270,10 @@ TEST_F(YardSceneTest, ThePlayerStartsOnTheGroundWithRoomToStand) {
         engine::Collider* overlaps[4];
         EXPECT_EQ(engine::Physics::OverlapSphereNonAlloc(p + Vector3{0, 1.1f, 0}, 0.6f, overlaps, NotGround), 0);
     }
-    // The preview camera stands at the player's eyes, looking towards the porch (north).
-    const engine::Transform& camera = Find("Preview Camera").GetTransform();
+    // The player's camera stands at its eyes, looking towards the porch (north), a little down.
+    const engine::Transform& camera = Find("Main Camera").GetTransform();
+    EXPECT_NEAR(camera.Position().y - Find("Player").GetTransform().Position().y, 1.6f, 0.01f);
+    EXPECT_LT(camera.Forward().y, -0.1f);
     EXPECT_NEAR(camera.Position().x, Find("Player").GetTransform().Position().x, 0.01f);
     EXPECT_GT(camera.Forward().z, 0.9f);
 }
@@ -353,6 +372,56 @@ TEST_F(YardSceneTest, TheBinAndTheToolPlacesStandOnTheGround) {
     near("ToolPlace_Rake", "Porch", 2.0f);
     near("ToolPlace_MediumLeafBag", "Garage", 2.0f);
     near("ToolPlace_HighLeafBag", "Garage", 2.0f);
+}
+
+// What the player plays with is wired together: the leaf world wakes leaves round the player
+// into the shipped physics leaves, the aim looks through the player's camera, the bin is
+// outlined and aimed at its target point, thrown leaves start in front of the eyes and pay with
+// the coin sound, the hold buttons act through the aim and the discard, and the HUD is made.
+TEST_F(YardSceneTest, ThePlayRigIsWiredTogether) {
+    engine::GameObject& player = Find("Player");
+    const game::LeafManager* leaves = world->FindObjectOfType<game::LeafManager>();
+    ASSERT_NE(leaves, nullptr);
+    ASSERT_NE(leaves->playerActivateArea.Get(), nullptr);
+    EXPECT_TRUE(leaves->playerActivateArea->GetTransform().IsChildOf(player.GetTransform()));
+    EXPECT_EQ(leaves->playerActivateArea->leafCount, 0);
+    EXPECT_TRUE(leaves->physicalLeafPrefab);
+    EXPECT_TRUE(leaves->enablePhysicalLeafActivation);
+
+    const auto* aim = player.GetComponent<game::PlayerLeafSelectionManager>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_EQ(&aim->selectionCamera->GetGameObject(), &Find("Main Camera"));
+    ASSERT_NE(game::PlayerInputManager::Instance(), nullptr);
+    EXPECT_EQ(game::PlayerInputManager::Instance()->leafSelectionManager.Get(), aim);
+    EXPECT_NE(player.GetComponent<game::PlayerMoveManager>(), nullptr);
+
+    const auto* bin = Find("TrashBin").GetComponent<game::TrashBin>();
+    ASSERT_NE(bin, nullptr);
+    EXPECT_NE(bin->highlightEffect.Get(), nullptr);
+    EXPECT_EQ(bin->root.Get(), &Find("BinTarget").GetTransform());
+
+    const auto* discard = Find("LeafDiscard").GetComponent<game::LeafDiscardManager>();
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->raycastSelectionManager.Get(), aim);
+    EXPECT_TRUE(discard->discardStartRoot->IsChildOf(Find("Main Camera").GetTransform()));
+    EXPECT_NE(discard->discardLeafPrefab.Get(), nullptr);
+    EXPECT_TRUE(discard->coinAudioClip);
+    EXPECT_NE(discard->collectedLeafCountText.Get(), nullptr);
+
+    const auto* throwButton = Find("HoldDiscardButton").GetComponent<game::HoldDiscardButton>();
+    ASSERT_NE(throwButton, nullptr);
+    EXPECT_EQ(throwButton->discardManager.Get(), discard);
+    EXPECT_EQ(throwButton->selectionManager.Get(), aim);
+    // Touch-only, so hidden on the desktop.
+    const engine::Transform* collectObject = Find("TouchControls").GetTransform().Find("HoldCollectButton");
+    ASSERT_NE(collectObject, nullptr);
+    const auto* collectButton = collectObject->GetGameObject().GetComponent<game::HoldCollectButton>();
+    ASSERT_NE(collectButton, nullptr);
+    EXPECT_EQ(collectButton->leafSelectionManager.Get(), aim);
+
+    EXPECT_NE(game::AudioManager::Instance(), nullptr);
+    EXPECT_NE(world->FindObjectOfType<game::CoinCountUI>(), nullptr);
+    EXPECT_NE(world->FindObjectOfType<game::GameInfoUI>(), nullptr);
 }
 
 // The builder is deterministic and the shipped yard is what it writes: two runs give the same

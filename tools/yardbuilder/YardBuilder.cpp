@@ -165,7 +165,6 @@ YardBuilder::YardBuilder(Options options) : _options(std::move(options)) {
 // ---- objects -----------------------------------------------------------------------------
 
 std::unique_ptr<SceneObject> YardBuilder::NewObject(const std::string& name) {
-    while (_reservedIds.contains(_nextId)) ++_nextId;
     return std::make_unique<SceneObject>(name, _nextId++);
 }
 
@@ -558,25 +557,26 @@ bool YardBuilder::LoadPlayer(std::string* error) {
         *error = _options.playerSource + ": " + e.what();
         return false;
     }
-    const JsonValue* objects = document.Find("objects");
-    if (objects && objects->IsArray()) {
+    // The player's tuning is authored on its PlayerManager; the rest of the rig is ours.
+    const JsonValue* player = nullptr;
+    if (const JsonValue* objects = document.Find("objects"); objects && objects->IsArray()) {
         for (const JsonValue& o : objects->AsArray()) {
             const JsonValue* name = o.Find("name");
-            if (name && name->IsString() && name->AsString() == "Player") _player = o;
+            if (name && name->IsString() && name->AsString() == "Player") player = &o;
         }
     }
-    if (!_player.IsObject()) {
+    if (!player) {
         *error = _options.playerSource + ": no root object named \"Player\" to keep";
         return false;
     }
-    // Its ids stay as they are (its fields refer to them); ours go round them.
-    std::vector<const JsonValue*> stack{&_player};
-    while (!stack.empty()) {
-        const JsonValue* o = stack.back();
-        stack.pop_back();
-        if (const JsonValue* id = o->Find("id"); id && id->IsInteger()) _reservedIds.insert(id->AsInteger());
-        if (const JsonValue* children = o->Find("children"); children && children->IsArray()) {
-            for (const JsonValue& c : children->AsArray()) stack.push_back(&c);
+    _playerSettings = JsonValue::MakeObject();
+    if (const JsonValue* components = player->Find("components"); components && components->IsArray()) {
+        for (const JsonValue& c : components->AsArray()) {
+            const JsonValue* type = c.Find("type");
+            const JsonValue* fields = c.Find("fields");
+            if (type && type->IsString() && type->AsString() == "PlayerManager" && fields && fields->IsObject()) {
+                _playerSettings = *fields;
+            }
         }
     }
     return true;
@@ -603,21 +603,6 @@ void YardBuilder::AddEnvironment(std::vector<std::unique_ptr<SceneObject>>& root
         sun->AddComponent("Light", std::move(fields));
     }
     roots.push_back(std::move(sun));
-
-    // Stands where the player starts and looks at the porch until the player's own camera
-    // replaces it.
-    auto camera = NewObject("Preview Camera");
-    CameraPose pose{{L::StartX, Ground(L::StartX, L::StartZ) + L::EyeHeight, L::StartZ}, 10.0f, 0.0f};
-    if (_options.camera) pose = *_options.camera;
-    camera->SetTag("MainCamera").SetPosition(pose.position).SetRotation({pose.pitch, pose.yaw, 0});
-    {
-        JsonValue fields = JsonValue::MakeObject();
-        fields.Add("fieldOfView", 60);
-        fields.Add("nearClipPlane", 0.1);
-        fields.Add("farClipPlane", 300);
-        camera->AddComponent("Camera", std::move(fields));
-    }
-    roots.push_back(std::move(camera));
 }
 
 void YardBuilder::AddYard(std::vector<std::unique_ptr<SceneObject>>& roots) {
@@ -824,8 +809,22 @@ void YardBuilder::AddTrashBin(std::vector<std::unique_ptr<SceneObject>>& roots) 
         AddShape(*bin, side < 0 ? "WheelLeft" : "WheelRight", "cylinder", M::Rubber, {side, 0.11f, 0.32f},
                  {0.22f, 0.04f, 0.22f}, {0, 0, 90});
     }
+    // Thrown leaves fly to a point above the open lid; the bin is outlined while aimed at.
     SceneObject& target = AddObject(*bin, "BinTarget");
     target.SetPosition({0, 1.35f, 0});
+    {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Add("color", JsonValue::Array{1, 0.85, 0.25, 1});
+        fields.Add("width", 4);
+        fields.Add("mode", "Visible");
+        bin->AddComponent("OutlineHighlight", std::move(fields));
+    }
+    {
+        JsonValue fields = JsonValue::MakeObject();
+        fields.Add("highlightEffect", bin->Ref());
+        fields.Add("root", target.Ref());
+        bin->AddComponent("TrashBin", std::move(fields));
+    }
     roots.push_back(std::move(bin));
 }
 
@@ -897,6 +896,9 @@ void YardBuilder::AddLeafWorld(std::vector<std::unique_ptr<SceneObject>>& roots)
     fields.Add("leafTypes", std::move(leafTypes));
     // Dormant leaves are drawn by instancing; the yard has no per-leaf objects.
     fields.Add("renderDormantLeaves", true);
+    // Leaves in front of the player wake as physics leaves the aim can pick up.
+    const JsonValue activation = ActivationFields();
+    for (const auto& [name, value] : activation.AsObject()) fields.Add(name, value);
     manager->AddComponent(LeafManagerType, std::move(fields));
     roots.push_back(std::move(manager));
 }
@@ -906,9 +908,7 @@ void YardBuilder::AddPlayer(std::vector<std::unique_ptr<SceneObject>>& roots) {
     auto spawn = NewObject("PlayerStart");
     spawn->SetTag("Respawn").SetPosition(start);
     roots.push_back(std::move(spawn));
-    auto player = SceneObject::Verbatim(_player);
-    player->SetPosition(start);
-    roots.push_back(std::move(player));
+    roots.push_back(std::move(_playerObject));
 }
 
 bool YardBuilder::Run(std::string* error) {
@@ -936,13 +936,21 @@ bool YardBuilder::Run(std::string* error) {
     if (!YardMaterials::WriteAll(_options.assetRoot, error)) return false;
 
     _nextId = 1;
+    _ids = {};
     std::vector<std::unique_ptr<SceneObject>> roots;
+    // The player first: the leaf world, the controls and the discard point into it.
+    _playerObject = BuildPlayer();
     AddEnvironment(roots);
     AddYard(roots);
     AddTrashBin(roots);
     AddToolPlaces(roots);
     AddLeafWorld(roots);
     AddPlayer(roots);
+    AddAudio(roots);
+    AddDiscard(roots);
+    AddPlayControls(roots);
+    FinishDiscard();
+    AddHud(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

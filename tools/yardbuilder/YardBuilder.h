@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,10 @@ namespace yardbuilder {
 // Writes the yard scene "MainScene": its meshes (assets/meshes/yard/*.obj), its materials
 // (assets/materials/yard/*.json) and the scene file with the ground, the buildings, the court,
 // the fences, the trash bin, the tool places, one leaf area polygon per yard area, the leaf
-// world's manager with its four leaf types, a sun, a sky and a preview camera. The player
-// object of the existing scene is copied through unchanged but for its position. The same
-// inputs give the same bytes.
+// world's manager with its four leaf types, a sun and a sky; and what the player plays with:
+// the player rig, the sound service, the on-screen controls, the leaf discard and the HUD. The
+// player's PlayerManager settings are kept from the existing scene; everything else is written
+// from code. The same inputs give the same bytes.
 class YardBuilder {
 public:
     // Where a camera stands and looks: pitch down and yaw right, in degrees.
@@ -92,11 +92,46 @@ private:
     void AddLeafWorld(std::vector<std::unique_ptr<SceneObject>>& roots);
     void AddPlayer(std::vector<std::unique_ptr<SceneObject>>& roots);
 
+    // ---- the play rig (YardRig.cpp)
+    // A UI rectangle on the reference canvas: anchors, pivot, anchored position, size.
+    struct UiRect {
+        engine::Vector2 anchorMin{0.5f, 0.5f};
+        engine::Vector2 anchorMax{0.5f, 0.5f};
+        engine::Vector2 pivot{0.5f, 0.5f};
+        engine::Vector2 position{0, 0};
+        engine::Vector2 size{100, 100};
+    };
+    // Ids other objects' fields point at, known before those objects are written.
+    struct RigIds {
+        std::int64_t player = 0;  // also the aim (PlayerLeafSelectionManager)
+        std::int64_t camera = 0;
+        std::int64_t discardStart = 0;
+        std::int64_t activateArea = 0;
+        std::int64_t discard = 0;
+        std::int64_t discardButton = 0;
+        std::int64_t carriedText = 0;
+        std::int64_t carriedFill = 0;
+    };
+    std::unique_ptr<SceneObject> NewRect(const std::string& name, const UiRect& rect);
+    SceneObject& AddRect(SceneObject& parent, const std::string& name, const UiRect& rect);
+    SceneObject& AddKeyLabel(SceneObject& button);
+    void AddIcon(SceneObject& button, const char* sprite, float size);
+    std::unique_ptr<SceneObject> BuildPlayer();
+    void AddAudio(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddPlayControls(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddDiscard(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void FinishDiscard();
+    void AddHud(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The LeafManager's fields for waking physics leaves round the player.
+    engine::JsonValue ActivationFields() const;
+
     Options _options;
     YardTerrain _terrain;
     std::vector<std::pair<std::string, MeshBuilder>> _meshes;
-    engine::JsonValue _player;
-    std::set<std::int64_t> _reservedIds;
+    engine::JsonValue _playerSettings;  // the kept PlayerManager fields
+    std::unique_ptr<SceneObject> _playerObject;
+    SceneObject* _discardObject = nullptr;
+    RigIds _ids;
     std::int64_t _nextId = 1;
 };
 
