@@ -30,7 +30,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -265,7 +267,14 @@ int App::Run(int argc, char** argv) {
         }
         if (code == 0) {
             try {
-                code = RunLoop(world, options, headless, [&platform] { platform.AfterFrame(); });
+                // A headless script runs to its last line (and a frame past it) unless --frames
+                // says otherwise, so a long script is not cut at the default length.
+                std::int64_t frames = options.frames.value_or(DefaultHeadlessFrames);
+                if (headless && !options.frames && platform.script) {
+                    const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
+                    frames = std::max(frames, scriptFrames);
+                }
+                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, [&platform] { platform.AfterFrame(); });
             } catch (const std::exception& e) {
                 Log::Error(std::string("leafyard stopped: ") + e.what());
                 code = 1;
@@ -293,11 +302,11 @@ int App::Run(int argc, char** argv) {
     return code;
 }
 
-int App::RunLoop(World& world, const CommandLine& options, bool headless, const std::function<void()>& afterFrame) {
+int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame) {
     using Clock = std::chrono::steady_clock;
     // A windowed run without --frames runs until the player quits.
     constexpr std::int64_t Unlimited = INT64_MAX;
-    const std::int64_t limit = options.frames.value_or(headless ? DefaultHeadlessFrames : Unlimited);
+    const std::int64_t limit = frames.value_or(Unlimited);
     auto last = Clock::now();
     for (std::int64_t frame = 0; frame < limit; ++frame) {
         if (g_interrupted) Application::Quit();

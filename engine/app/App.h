@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     static constexpr float HeadlessFrameTime = 1.0f / 30.0f;
 
 private:
-    int RunLoop(World& world, const CommandLine& options, bool headless, const std::function<void()>& afterFrame);
+    int RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame);
 };
 
 // Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else the one it was

@@ -4,16 +4,41 @@
 #include "engine/core/World.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
+#include "engine/json/Json.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiAdOverlay.h"
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafWorldModule.h"
+#include "game/player/ILeafWorldLink.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/PlayerModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
+#include "game/ui/PopTipsUI.h"
 
 namespace game {
+
+namespace {
+
+// The pop-up tip as the player sees it at the end of the run: its text while it shows (or fades
+// in), null while hidden or fading out. Scripted runs check prompts with it.
+engine::JsonValue ShownTip() {
+    const PopTipsUI* tips = engine::World::Current().FindObjectOfType<PopTipsUI>();
+    if (!tips || !tips->messageText) return nullptr;
+    const engine::GameObject* shown = tips->popTipsObject.Get();
+    if (shown && !shown->IsActiveInHierarchy()) return nullptr;
+    if (tips->RunningFade() == PopTipsUI::Fade::Out) return nullptr;
+    if (const engine::CanvasGroup* group = tips->canvasGroup.Get();
+        group && group->alpha <= 0.0f && tips->RunningFade() != PopTipsUI::Fade::In) {
+        return nullptr;
+    }
+    return tips->messageText->text;
+}
+
+}  // namespace
 
 void RegisterGameTypes() {
     RegisterFoundationTypes();
@@ -34,7 +59,13 @@ void InstallGame(engine::App& app) {
         engine::HostBridge::Attach(engine::World::Current());
     };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
-    app.dumpState = [] { return PlayerStateDump::Text(); };
+    app.dumpState = [] {
+        engine::JsonValue dump = PlayerStateDump::Build(PlayerManager::Instance(), ILeafWorldLink::Current());
+        engine::JsonValue screen = engine::JsonValue::MakeObject();
+        screen.Add("tip", ShownTip());
+        dump.Add("screen", std::move(screen));
+        return engine::Json::Write(dump);
+    };
 }
 
 }  // namespace game

@@ -111,7 +111,14 @@ std::unique_ptr<SceneObject> YardBuilder::BuildPlayer() {
                                                       {"walkAudioSource", player->Ref()},
                                                       {"walkAudioClip", "sounds/footstep_1"},
                                                       {"walkAudioClip2", "sounds/footstep_2"}}));
-    player->AddComponent("PlayerLeafSelectionManager", Fields({{"selectionCamera", camera.Ref()}}));
+    // In a thick carpet of leaves the sweep's sphere touches dozens at once, most of them at
+    // its near edge, closer to the feet than the crosshair: enough hits to reach past that
+    // edge, and a choice led by the distance from the crosshair (a squared viewport distance,
+    // so a leaf a tenth of the screen off costs 4), so the leaves picked are the ones aimed at.
+    player->AddComponent("PlayerLeafSelectionManager", Fields({{"selectionCamera", camera.Ref()},
+                                                               {"maxHits", 160},
+                                                               {"screenCenterWeight", 400},
+                                                               {"playerDistanceWeight", 0.2}}));
     return player;
 }
 
@@ -263,6 +270,10 @@ void YardBuilder::FinishDiscard() {
                                       {"raycastSelectionManager", Fields({{"ref", _ids.player}})},
                                       {"discardLeafPrefab", Template("templates/DiscardLeaf")},
                                       {"discardStartRoot", Fields({{"ref", _ids.discardStart}})},
+                                      // A low lob: the bin stands a step or two away, and a
+                                      // high arc would carry the leaves out of sight.
+                                      {"discardMaxHeight", 1.5},
+                                      {"discardMinHeight", 0.3},
                                       {"coinAudioSource", _discardObject->Ref()},
                                       {"coinAudioClip", "sounds/coin"}}));
 }
