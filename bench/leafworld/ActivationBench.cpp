@@ -11,16 +11,16 @@
 //   testing every physical leaf's distance to the view ray and ranking those in reach.
 //
 // The densest spot is the grid cell with the most leaves of one area; that area is made the
-// active one and the player stands on the mean position of those leaves. The scene has no
-// player rig of its own yet, so the benchmark gives the player the polygon a LeafSpawnArea
-// makes by default (a 16-gon of radius 2 m at the feet, turning with the body) and the game's
-// physics-leaf template, and puts the selection on the scene's camera 1.6 m above the feet.
+// active one and the player stands on the mean position of those leaves. The player is the
+// yard's own rig: its activation wedge ahead of the feet (about 15 m², turning with the body),
+// the physics-leaf template and pool of the leaf manager, and the aim on the player looking
+// through the player's camera 1.6 m above the feet.
 // The yards are baked when first needed into a temp folder removed at exit; everything runs in
 // a real world with real physics, without a renderer.
 
-#include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneManager.h"
 #include "engine/core/Asset.h"
+#include "engine/core/EnumInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -52,6 +52,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -64,10 +65,6 @@ using game::LeafManager;
 using game::PhysicalLeaf;
 
 constexpr float FrameSeconds = 1.0f / 30.0f;
-// The player's polygon: LeafSpawnArea's default circle.
-constexpr float ActivationRadius = 2.0f;
-constexpr int ActivationSegments = 16;
-constexpr float EyeHeight = 1.6f;
 // The walk: back and forth along x through the densest spot, this far either side, at the
 // player's walking speed (PlayerMoveManager::moveSpeed before any bonus).
 constexpr float WalkHalfLength = 3.0f;
@@ -210,18 +207,21 @@ public:
         player->saveOnApplicationPause = false;
 
         spot = FindDensestSpot(*manager);
+        static std::set<std::int64_t> reported;  // once per yard
+        if (reported.insert(yard.leaves).second) {
+            std::fprintf(stderr, "densest spot of %lld leaves: %d of %s in one cell, player at (%.2f, %.2f)\n",
+                         static_cast<long long>(yard.leaves), spot.cellLeaves, engine::EnumName(spot.area).c_str(),
+                         spot.feet.x, spot.feet.z);
+        }
         game::EventSystemManager::OnActiveLeafAreaChanged.Invoke(spot.area, true, 0, 0);
         body = &player->GetTransform();
-        engine::GameObject* polygon = world->CreateGameObject("ActivateArea", body);
-        area = polygon->AddComponent<game::LeafSpawnArea>();
-        // It belongs to no yard area: it reports no leaves and no visits.
-        area->leafCount = 0;
-        area->notifyWhenPlayerEnter = false;
-        area->ResetToCircle(ActivationRadius, ActivationSegments);
-        manager->playerActivateArea = area;
-        manager->physicalLeafPrefab = engine::Assets::Load<engine::ObjectTemplate>("templates/PhysicalLeaf");
-        selection = camera->GetGameObject().AddComponent<game::PlayerLeafSelectionManager>();
-        selection->selectionCamera = camera;
+        area = manager->playerActivateArea.Get();
+        selection = player->GetGameObject().GetComponent<game::PlayerLeafSelectionManager>();
+        if (!area || !manager->physicalLeafPrefab || !selection || !selection->selectionCamera) {
+            std::fprintf(stderr, "the yard's player rig is incomplete (activation polygon, leaf template or aim)\n");
+            std::abort();
+        }
+        camera = selection->selectionCamera.Get();
         physics = &engine::PhysicsWorld::Of(*world);
         for (const LeafEntity& leaf : manager->AllLeaves()) {
             if (leaf.leafArea == spot.area) areaLeaves.push_back(leaf.runtimeIndex);
@@ -236,7 +236,7 @@ public:
     // The feet at `feet` facing `yaw`; the eyes above them looking `pitch` down.
     void Place(const Vector3& feet, float yaw, float pitch) {
         body->SetPositionAndRotation(feet, engine::math::Euler(0, yaw, 0));
-        camera->GetTransform().SetPositionAndRotation(feet + Vector3(0, EyeHeight, 0), engine::math::Euler(pitch, yaw, 0));
+        camera->GetTransform().SetLocalEulerAngles({pitch, 0, 0});
     }
 
     const BakedYard& yard;
@@ -262,7 +262,7 @@ public:
     void Step() {
         _t += FrameSeconds;
         if (_motion == Motion::Standing) return;
-        // A triangle wave: out to +3 m, back through the spot to -3 m, and back again.
+        // A triangle wave: from -3 m through the spot to +3 m, and back again.
         const float period = 4 * WalkHalfLength / WalkSpeed;
         const float phase = std::fmod(_t, period) / period;
         const float s = phase < 0.5f ? WalkHalfLength * (4 * phase - 1) : WalkHalfLength * (3 - 4 * phase);
@@ -324,9 +324,11 @@ void RunActivation(benchmark::State& state, Waking waking) {
     const auto motion = static_cast<Motion>(state.range(1));
     DenseYard yard(static_cast<int>(state.range(0)), waking == Waking::Grid ? "grid" : "every");
     Mover mover(yard, motion);
-    // Two passes first, so the pool has grown to the most leaves awake at once and what is
-    // measured is the steady state.
-    for (int i = 0; i < 2 * PassFrames; ++i) {
+    // Frames first, so the pool has grown to the most leaves awake at once (the objects are
+    // made on first need) and what is measured is the steady state: standing, the leaves under
+    // the polygon are awake after the 4th frame; walking, two whole passes.
+    const int warmUpFrames = motion == Motion::Standing ? 10 : 2 * PassFrames;
+    for (int i = 0; i < warmUpFrames; ++i) {
         mover.Step();
         ActivationFrame(yard, waking);
     }
