@@ -37,6 +37,7 @@
 #include "game/player/PlayerManager.h"
 #include "tools/leafbaker/SampleYard.h"
 #include "tools/leafbaker/YardBake.h"
+#include "bench/leafworld/BenchYards.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -79,66 +80,9 @@ constexpr int SelectionSweeps = 300;
 
 // ---- baked yards (as in LeafWorldBench.cpp) ------------------------------------------------
 
-enum YardSize : int { Shipped = 0, Leaves1M = 1000000 };
-
-struct BakedYard {
-    std::string root;  // asset folder that holds the baked scene
-    std::string scene;
-    std::int64_t leaves = 0;
-};
-
-class Yards {
-public:
-    static Yards& Get() {
-        static Yards yards;
-        return yards;
-    }
-    ~Yards() {
-        std::error_code ec;
-        fs::remove_all(_temp, ec);
-    }
-
-    const BakedYard& Of(int size) {
-        auto found = _yards.find(size);
-        if (found != _yards.end()) return found->second;
-        leafbaker::BakeOptions options;
-        options.assetsDir = _source;
-        options.scene = _scene;
-        options.seed = 1;
-        if (size != Shipped) options.leaves = size;
-        options.outDir = (fs::path(_temp) / ("yard" + std::to_string(size))).string();
-        const leafbaker::BakeReport report = leafbaker::BakeYard(options);
-        std::fprintf(stderr, "baked %s with %lld leaves (%d x %d cells) in %.2f s\n", _scene.c_str(),
-                     static_cast<long long>(report.leaves), report.columns, report.rows, report.seconds);
-        return _yards.emplace(size, BakedYard{options.outDir, _scene, report.leaves}).first->second;
-    }
-    const std::string& Temp() const { return _temp; }
-
-private:
-    Yards() {
-        std::string pattern = (fs::temp_directory_path() / "leafyard-activation-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _temp = pattern;
-        const std::string shipped = std::string(LEAFYARD_ASSET_DIR) + "/scenes/MainScene.json";
-        std::ifstream in(shipped);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().find("\"LeafManager\"") != std::string::npos) {
-            _source = LEAFYARD_ASSET_DIR;
-            _scene = "MainScene";
-        } else {
-            _source = _temp + "/sample";
-            _scene = "Sample";
-            leafbaker::SampleYard{}.Write(_source, _scene);
-        }
-        std::fprintf(stderr, "layout: %s from %s\n", _scene.c_str(), _source.c_str());
-    }
-
-    std::string _temp;
-    std::string _source;
-    std::string _scene;
-    std::map<int, BakedYard> _yards;
-};
+using benchyards::BakedYard;
+using benchyards::Yards;
+using namespace benchyards::sizes;
 
 // ---- the densest spot ----------------------------------------------------------------------
 
