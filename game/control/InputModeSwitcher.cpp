@@ -12,6 +12,29 @@
 
 namespace game {
 
+namespace {
+InputModeSwitcher* g_active = nullptr;  // the enabled switcher, if any
+bool g_lockPressHeld = false;            // the press that locked the cursor is still down
+}  // namespace
+
+bool InputModeSwitcher::MousePressTakenForCursorLock() {
+    if (g_lockPressHeld && !engine::Input::GetMouseButton(0)) g_lockPressHeld = false;
+    return g_lockPressHeld || (g_active && g_active->IsLockingClick());
+}
+
+void InputModeSwitcher::OnEnable() { g_active = this; }
+
+void InputModeSwitcher::OnDisable() {
+    if (g_active == this) g_active = nullptr;
+}
+
+bool InputModeSwitcher::IsLockingClick() const {
+    if (IsTouchMode() || !lockCursorOnWorldClick || !engine::Input::GetMouseButtonDown(0)) return false;
+    if (engine::Cursor::LockState() == engine::CursorLockMode::Locked) return false;
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    return !(events && events->UiConsumedPointer(engine::PointerEventData::MouseLeftId));
+}
+
 bool InputModeSwitcher::IsTouchMode() { return engine::Application::ForceTouchUi() || engine::Input::TouchSupported(); }
 
 void InputModeSwitcher::VisitFields(engine::FieldVisitor& v) {
@@ -24,10 +47,9 @@ void InputModeSwitcher::OnStart() { ApplyMode(IsTouchMode()); }
 void InputModeSwitcher::OnUpdate() {
     const bool touchMode = IsTouchMode();
     if (!_applied || touchMode != _touchMode) ApplyMode(touchMode);
-    if (touchMode || !lockCursorOnWorldClick || !engine::Input::GetMouseButtonDown(0)) return;
-    if (engine::Cursor::LockState() == engine::CursorLockMode::Locked) return;
-    const engine::EventSystem* events = engine::EventSystem::Current();
-    if (events && events->UiConsumedPointer(engine::PointerEventData::MouseLeftId)) return;
+    if (g_lockPressHeld && !engine::Input::GetMouseButton(0)) g_lockPressHeld = false;
+    if (!IsLockingClick()) return;
+    g_lockPressHeld = true;
     engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
     engine::Cursor::SetVisible(false);
 }

@@ -17,7 +17,8 @@ namespace game {
 // and hides them on the desktop, where the keys and the mouse stand in for them. On the
 // desktop it also locks the cursor for mouse look when the player clicks into the game (a
 // click the UI did not take); Escape frees it again (the engine does that). Entering touch
-// mode frees a locked cursor, so the mouse can work the touch controls.
+// mode frees a locked cursor, so the mouse can work the touch controls. The click that locks
+// the cursor is only that: the aim does not also take it as a pick-up (MousePressTakenForCursorLock).
 class InputModeSwitcher final : public engine::Component {
     ENGINE_COMPONENT(InputModeSwitcher)
 
@@ -28,7 +29,13 @@ class InputModeSwitcher final : public engine::Component {
     // Whether the game is in touch mode now.
     static bool IsTouchMode();
 
+    // True from the left-button press that locks (or, earlier in the same frame, is about to
+    // lock) the cursor until that button is released.
+    static bool MousePressTakenForCursorLock();
+
     void VisitFields(engine::FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
 
@@ -37,6 +44,8 @@ class InputModeSwitcher final : public engine::Component {
 
 private:
     void ApplyMode(bool touchMode);
+    // This frame's left press is a click into the game that finds the cursor free.
+    bool IsLockingClick() const;
 
     bool _touchMode = false;
     bool _applied = false;

@@ -11,6 +11,7 @@
 //   the pulse do not hop between leaves while the view sways.
 // - A press of the select input that the UI took (it landed on a button, or is held from such
 //   a press) neither selects nor collects: a tap on an on-screen button is not a world click.
+//   Nor does the click into the window that locks the cursor for looking.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/control/InputModeSwitcher.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/EventSystemManager.h"
 #include "game/player/PlayerManager.h"
@@ -97,6 +99,8 @@ void PlayerLeafSelectionManager::OnUpdate() {
         SelectLeavesFromCameraForward();
     }
     if (SelectKeyTakenByUi()) return;
+    // The click that locks the cursor for looking is not a pick-up.
+    if (selectKey == engine::KeyCode::Mouse0 && InputModeSwitcher::MousePressTakenForCursorLock()) return;
     if (engine::Input::GetKeyDown(selectKey)) {
         if (selectOnKeyDown) SelectLeavesFromCameraForward();
         if (enableCollectInput && collectOnSelectKeyDown) TryCollectLeaf();

@@ -8,6 +8,7 @@
 #include "engine/app/ConfigAssets.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/audio/AudioAssets.h"
+#include "engine/input/Cursor.h"
 #include "engine/json/JsonFields.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -16,6 +17,7 @@
 #include "engine/render/OutlineHighlight.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/Image.h"
+#include "game/control/InputModeSwitcher.h"
 #include "game/control/PlayerLeafSelectionManager.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/EventSystemManager.h"
@@ -63,6 +65,9 @@ class LeafSelectionTest : public ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
+        // Templates loaded for an earlier world of the same test are loaded afresh.
+        leafTemplate.reset();
+        audioTemplate.reset();
         engine::ObjectTemplate::RegisterLoader();
         engine::RegisterRenderAssetLoaders();
         engine::RegisterConfigAsset<engine::Material>();
@@ -256,6 +261,33 @@ TEST_F(LeafSelectionTest, APressThatTheUiTakesNeitherSelectsNorCollects) {
     EXPECT_FALSE(selection->IsCollectCooldownActive());
 
     MouseTo(AtCanvas({400, 200}));  // the same press beside the button is a world click
+    MouseDown();
+    Frames(1);
+    MouseUp();
+    EXPECT_EQ(player->CollectingLeafCount(), 1);
+}
+
+// On the desktop, a click into the window while the cursor is free only locks it for looking;
+// the leaves aimed at are picked up by the next click, and holding the locking click down does
+// not start collecting either (once hold-to-collect is bought).
+TEST_F(LeafSelectionTest, TheClickThatLocksTheCursorPicksNothingUp) {
+    AddRig();
+    Root("Switcher")->AddComponent<game::InputModeSwitcher>();
+    Go();
+    player->GetPlayerInfo()->isUnLockContinuesCollectLeaf = true;
+    AddLeavesAcross({0}, 4);
+    Frames(SweepFrames);
+    ASSERT_EQ(selection->SelectedLeaves().size(), 1u);
+    engine::Cursor::SetLockState(engine::CursorLockMode::None);
+
+    MouseTo(AtCanvas({0, 0}));
+    MouseDown();
+    Frames(12);  // held for 0.4 s, past the 0.25 s cooldown
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
+    EXPECT_EQ(player->CollectingLeafCount(), 0);
+    MouseUp();
+    Frames(1);
+
     MouseDown();
     Frames(1);
     MouseUp();
