@@ -12,6 +12,10 @@
 // - A press of the select input that the UI took (it landed on a button, or is held from such
 //   a press) neither selects nor collects: a tap on an on-screen button is not a world click.
 //   Nor does the click into the window that locks the cursor for looking.
+// - The aim hides only its own prompt. It sweeps several times a second and finds nothing
+//   aimed at most of the time; hiding the tip then would wipe, within a fraction of a second,
+//   any message the rest of the game shows there (an area's reward, "金币不足"). Such a message
+//   stays until the aim shows a prompt of its own over it.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -43,9 +47,6 @@ void EraseItem(std::vector<engine::Ref<T>>& list, const T* item) {
     const auto found = std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.Get() == item; });
     if (found != list.end()) list.erase(found);
 }
-
-void ShowMessage(std::string_view message) { EventSystemManager::ShowMessageEvent.Invoke(std::string(message)); }
-void HideMessage() { EventSystemManager::HideMessageEvent.Invoke(); }
 
 }  // namespace
 
@@ -82,12 +83,40 @@ void PlayerLeafSelectionManager::OnCreate() {
     if (selectionCamera.IsUnset()) selectionCamera = engine::Camera::Main();
 }
 
+void PlayerLeafSelectionManager::OnEnable() {
+    EventSystemManager::ShowMessageEvent.Add(this, &PlayerLeafSelectionManager::MessageShown);
+    EventSystemManager::HideMessageEvent.Add(this, &PlayerLeafSelectionManager::MessageHidden);
+}
+
 void PlayerLeafSelectionManager::OnDisable() {
     // The outlines and the prompt belong to the aim; a player without aim shows neither.
     ClearSelection();
     SetCurrentTrashBin(nullptr);
-    HideMessage();
+    HidePrompt();
+    EventSystemManager::ShowMessageEvent.Remove(this, &PlayerLeafSelectionManager::MessageShown);
+    EventSystemManager::HideMessageEvent.Remove(this, &PlayerLeafSelectionManager::MessageHidden);
 }
+
+// ---- the prompt ----------------------------------------------------------------------------
+
+void PlayerLeafSelectionManager::ShowPrompt(std::string_view prompt) {
+    _raisingPrompt = true;
+    EventSystemManager::ShowMessageEvent.Invoke(std::string(prompt));
+    _raisingPrompt = false;
+    _promptShown = true;
+}
+
+void PlayerLeafSelectionManager::HidePrompt() {
+    if (!_promptShown) return;
+    _promptShown = false;
+    EventSystemManager::HideMessageEvent.Invoke();
+}
+
+void PlayerLeafSelectionManager::MessageShown(const std::string&) {
+    if (!_raisingPrompt) _promptShown = false;  // someone else's message now shows
+}
+
+void PlayerLeafSelectionManager::MessageHidden() { _promptShown = false; }
 
 // ---- the per-frame step --------------------------------------------------------------------
 
@@ -248,11 +277,11 @@ void PlayerLeafSelectionManager::ApplySelection() {
         _selectedLeaves.emplace_back(leaf);
     }
     if (_currentTrashBin) {
-        ShowMessage(TrashBinMessage);
+        ShowPrompt(TrashBinMessage);
     } else if (!_selectedLeaves.empty()) {
-        ShowMessage(LeafMessage);
+        ShowPrompt(LeafMessage);
     } else {
-        HideMessage();
+        HidePrompt();
     }
 }
 
@@ -266,13 +295,13 @@ void PlayerLeafSelectionManager::SetCurrentTrashBin(TrashBin* bin) {
     // still be found after a glance away.
     const PlayerManager* player = PlayerManager::Instance();
     if (old && (!player || player->CollectedLeafCount() == 0)) {
-        HideMessage();
+        HidePrompt();
         old->SetHighlighted(false);
     }
     _currentTrashBin = bin;
     if (highlightTrashBin) {
         if (bin) bin->SetHighlighted(true);
-        ShowMessage(TrashBinMessage);
+        ShowPrompt(TrashBinMessage);
     }
 }
 
@@ -340,7 +369,7 @@ void PlayerLeafSelectionManager::SetSelectionLocked(bool locked) {
     if (!locked) return;
     ClearSelection();
     SetCurrentTrashBin(nullptr);
-    HideMessage();
+    HidePrompt();
 }
 
 void PlayerLeafSelectionManager::ClearSelection() {

@@ -68,6 +68,7 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
 
     void VisitFields(engine::FieldVisitor& v) override;
     void OnCreate() override;
+    void OnEnable() override;
     void OnUpdate() override;
     void OnDisable() override;
 
@@ -123,6 +124,12 @@ private:
     void ApplySelection();
     void SetCurrentTrashBin(TrashBin* bin);
     bool SelectKeyTakenByUi() const;
+    // The pop-up tip, for the aim's own prompts: shown through the hub, and hidden only while
+    // it is the aim's prompt that shows.
+    void ShowPrompt(std::string_view prompt);
+    void HidePrompt();
+    void MessageShown(const std::string& message);
+    void MessageHidden();
     float CurrentCollectCooldown() const;
 
     std::vector<engine::RaycastHit> _hitBuffer;         // reused by every sweep
@@ -133,6 +140,8 @@ private:
     double _nextCollectTime = 0;
     engine::Ref<TrashBin> _currentTrashBin;
     bool _selectionLocked = false;
+    bool _promptShown = false;    // the tip shows one of the aim's prompts
+    bool _raisingPrompt = false;  // a prompt of the aim is being raised now
 };
 
 }  // namespace game

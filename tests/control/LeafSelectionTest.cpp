@@ -371,6 +371,25 @@ TEST_F(LeafSelectionTest, ThePromptFollowsTheAim) {
     EXPECT_EQ(prompts.prompt, "");
 }
 
+// A message the rest of the game shows in the tip (an area's reward) is not wiped by the aim's
+// sweeps that find nothing; the aim's own prompt replaces it once something is aimed at.
+TEST_F(LeafSelectionTest, AnotherMessageInTheTipStaysUntilThePromptReplacesIt) {
+    AddRig();
+    Go();
+    PromptRecorder prompts;
+    Frames(SweepFrames);
+    game::EventSystemManager::ShowMessageEvent.Invoke("获得冲刺能力");
+    Frames(3 * SweepFrames);
+    EXPECT_EQ(prompts.prompt, "获得冲刺能力");
+
+    AddLeavesAcross({0}, 4);
+    Frames(SweepFrames);
+    EXPECT_EQ(prompts.prompt, PlayerLeafSelectionManager::LeafMessage);
+    camera->GetTransform().SetEulerAngles({0, -90, 0});
+    Frames(SweepFrames);
+    EXPECT_EQ(prompts.prompt, "");
+}
+
 TEST_F(LeafSelectionTest, TheAimedBinIsOutlinedAndStaysSoWhileLeavesAreCarried) {
     AddRig();
     game::TrashBin* bin = AddBin({0, Eye.y, 5});
