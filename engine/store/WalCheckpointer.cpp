@@ -6,6 +6,10 @@
 // lands while a checkpoint runs simply appends to the log, and the next run copies it too. When a
 // run has copied everything, the store's next write starts the log over from its beginning, so
 // the log stays about one save long instead of growing with every save.
+//
+// A run that finds the file busy (another connection checkpointing or recovering it: the store
+// closing, another program reading the save) has lost nothing: the frames stay in the log and
+// the next run, or the checkpoint at close, copies them. That is not reported as a failure.
 
 namespace engine {
 
@@ -69,7 +73,8 @@ void WalCheckpointer::Run() {
         int logFrames = 0;
         int copiedFrames = 0;
         const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-        std::string failure = rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(_db));
+        const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        std::string failure = rc == SQLITE_OK || busy ? std::string() : std::string(sqlite3_errmsg(_db));
         lock.lock();
         _running = false;
         if (!failure.empty()) _failure = std::move(failure);
