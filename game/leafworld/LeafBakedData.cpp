@@ -80,6 +80,7 @@ std::uint64_t LoadWord(const unsigned char* p) {
 class Checksummer {
 public:
     void Update(const void* data, std::size_t size) {
+        if (size == 0) return;  // an empty block may come without storage
         const auto* p = static_cast<const unsigned char*>(data);
         _total += size;
         if (_pending > 0) {
