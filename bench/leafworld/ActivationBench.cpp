@@ -65,7 +65,6 @@ using game::LeafEntity;
 using game::LeafManager;
 using game::PhysicalLeaf;
 
-constexpr float FrameSeconds = 1.0f / 30.0f;
 // The walk: back and forth along x through the densest spot, this far either side, at the
 // player's walking speed (PlayerMoveManager::moveSpeed before any bonus).
 constexpr float WalkHalfLength = 3.0f;
@@ -81,6 +80,8 @@ constexpr int SelectionSweeps = 300;
 // ---- baked yards (as in LeafWorldBench.cpp) ------------------------------------------------
 
 using benchyards::BakedYard;
+using benchyards::FrameSeconds;
+using benchyards::RunningYard;
 using benchyards::Yards;
 using namespace benchyards::sizes;
 
@@ -129,27 +130,10 @@ DenseSpot FindDensestSpot(const LeafManager& m) {
 // The baked scene loaded into a world with a save file of its own and its first frame run; the
 // player stands at the densest spot with the activation polygon and the selection, and the
 // area of that spot is the active one.
-class DenseYard {
+class DenseYard : public RunningYard {
 public:
-    explicit DenseYard(int size, const std::string& saveName) : yard(Yards::Get().Of(size)) {
-        leafbaker::RegisterBakerTypes();
-        engine::Log::SetMinimumEchoLevel(engine::LogLevel::Warning);
-        const std::string folder = Yards::Get().Temp() + "/save-" + saveName;
-        fs::remove_all(folder);
-        store = engine::KeyValueStore::Open(folder + "/leafyard.sqlite3");
-        engine::Prefs::SetStore(store.get());
-        engine::Assets::SetRoot(yard.root);
-        engine::Assets::ClearCache();
-        world = std::make_unique<engine::World>();
-        engine::SceneManager::LoadNow(*world, yard.scene);
-        world->RunFrame(FrameSeconds);
-        manager = LeafManager::Instance();
-        player = game::PlayerManager::Instance();
-        camera = engine::Camera::Main();
+    explicit DenseYard(int size, const std::string& saveName) : RunningYard(size, saveName) {
         if (!manager || !player || !camera || !manager->GridRuntime()) std::abort();
-        player->saveOnApplicationQuit = false;
-        player->saveOnApplicationPause = false;
-
         spot = FindDensestSpot(*manager);
         static std::set<std::int64_t> reported;  // once per yard
         if (reported.insert(yard.leaves).second) {
@@ -172,23 +156,12 @@ public:
         }
         Place(spot.feet, 90.0f, 0.0f);
     }
-    ~DenseYard() {
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-    }
-
     // The feet at `feet` facing `yaw`; the eyes above them looking `pitch` down.
     void Place(const Vector3& feet, float yaw, float pitch) {
         body->SetPositionAndRotation(feet, engine::math::Euler(0, yaw, 0));
         camera->GetTransform().SetLocalEulerAngles({pitch, 0, 0});
     }
 
-    const BakedYard& yard;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
-    LeafManager* manager = nullptr;
-    game::PlayerManager* player = nullptr;
-    engine::Camera* camera = nullptr;
     engine::Transform* body = nullptr;
     game::LeafSpawnArea* area = nullptr;
     game::PlayerLeafSelectionManager* selection = nullptr;

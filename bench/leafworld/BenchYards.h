@@ -4,6 +4,16 @@
 // layout (or the sample yard's when the shipped scene has no leaf world) into a temp folder
 // that is removed at exit. The bake times are printed on standard error.
 
+#include "engine/app/SceneManager.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "game/foundation/EventSystemManager.h"
+#include "game/leafworld/LeafManager.h"
+#include "game/player/PlayerManager.h"
 #include "tools/leafbaker/SampleYard.h"
 #include "tools/leafbaker/YardBake.h"
 
@@ -15,12 +25,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace benchyards {
 
 namespace fs = std::filesystem;
+
+// Frame time of the measured runs, as in a headless game.
+constexpr float FrameSeconds = 1.0f / 30.0f;
 
 // The yards measured: the shipped scene's own counts, and two stress sizes of its layout.
 // A size of 0 is the shipped scene's own counts; Empty bakes the layout without leaves.
@@ -86,6 +100,46 @@ private:
     std::string _source;
     std::string _scene;
     std::map<int, BakedYard> _yards;
+};
+
+// ---- a running yard ------------------------------------------------------------------------
+
+// The baked scene loaded into a world with a save file of its own, its first frame run.
+class RunningYard {
+public:
+    explicit RunningYard(int size, const std::string& saveName = "bench") : yard(Yards::Get().Of(size)) {
+        leafbaker::RegisterBakerTypes();
+        engine::Log::SetMinimumEchoLevel(engine::LogLevel::Warning);
+        const std::string folder = Yards::Get().Temp() + "/save-" + saveName;
+        fs::remove_all(folder);
+        store = engine::KeyValueStore::Open(folder + "/leafyard.sqlite3");
+        engine::Prefs::SetStore(store.get());
+        engine::Assets::SetRoot(yard.root);
+        engine::Assets::ClearCache();
+        world = std::make_unique<engine::World>();
+        engine::SceneManager::LoadNow(*world, yard.scene);
+        world->RunFrame(FrameSeconds);
+        manager = game::LeafManager::Instance();
+        player = game::PlayerManager::Instance();
+        camera = engine::Camera::Main();
+        if (player) {
+            player->saveOnApplicationQuit = false;
+            player->saveOnApplicationPause = false;
+        }
+    }
+    ~RunningYard() {
+        world.reset();
+        engine::Prefs::SetStore(nullptr);
+    }
+
+    void MakeActive(game::LeafArea area) { game::EventSystemManager::OnActiveLeafAreaChanged.Invoke(area, true, 0, 0); }
+
+    const BakedYard& yard;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::World> world;
+    game::LeafManager* manager = nullptr;
+    game::PlayerManager* player = nullptr;
+    engine::Camera* camera = nullptr;
 };
 
 }  // namespace benchyards

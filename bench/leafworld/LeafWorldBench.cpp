@@ -12,6 +12,8 @@
 // when the shipped scene has no leaf world), into a temp folder that is removed at exit; the
 // bake times are printed on standard error. Drawing runs without a renderer, as in a headless
 // run: the requests are checked and counted, so what is measured is the leaf world's own work.
+// Waking physics leaves round the player is switched off here: the player stands still while
+// the camera walks, and activation_bench measures that part at the densest spots.
 
 #include "engine/app/SceneManager.h"
 #include "engine/core/Asset.h"
@@ -83,53 +85,15 @@ namespace fs = std::filesystem;
 using game::LeafArea;
 using game::LeafManager;
 
-constexpr float FrameSeconds = 1.0f / 30.0f;
 
 // ---- baked yards ---------------------------------------------------------------------------
 
 using benchyards::BakedYard;
+using benchyards::FrameSeconds;
+using benchyards::RunningYard;
 using benchyards::Yards;
 using namespace benchyards::sizes;
 
-// ---- a running yard ------------------------------------------------------------------------
-
-// The baked scene loaded into a world with a save file of its own, its first frame run.
-class RunningYard {
-public:
-    explicit RunningYard(int size, const std::string& saveName = "bench") : yard(Yards::Get().Of(size)) {
-        leafbaker::RegisterBakerTypes();
-        engine::Log::SetMinimumEchoLevel(engine::LogLevel::Warning);
-        const std::string folder = Yards::Get().Temp() + "/save-" + saveName;
-        fs::remove_all(folder);
-        store = engine::KeyValueStore::Open(folder + "/leafyard.sqlite3");
-        engine::Prefs::SetStore(store.get());
-        engine::Assets::SetRoot(yard.root);
-        engine::Assets::ClearCache();
-        world = std::make_unique<engine::World>();
-        engine::SceneManager::LoadNow(*world, yard.scene);
-        world->RunFrame(FrameSeconds);
-        manager = LeafManager::Instance();
-        player = game::PlayerManager::Instance();
-        camera = engine::Camera::Main();
-        if (player) {
-            player->saveOnApplicationQuit = false;
-            player->saveOnApplicationPause = false;
-        }
-    }
-    ~RunningYard() {
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-    }
-
-    void MakeActive(LeafArea area) { game::EventSystemManager::OnActiveLeafAreaChanged.Invoke(area, true, 0, 0); }
-
-    const BakedYard& yard;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
-    LeafManager* manager = nullptr;
-    game::PlayerManager* player = nullptr;
-    engine::Camera* camera = nullptr;
-};
 
 // Walks the camera round an ellipse inside the grid at 4 m/s, eyes 1.6 m above the ground,
 // looking along the way with a sway of ±35 degrees and 15 degrees down.
@@ -169,6 +133,7 @@ LeafArea AreaOf(std::int64_t arg) { return arg == 0 ? LeafArea::MenLang : LeafAr
 
 void BM_FrameStepGrid(benchmark::State& state) {
     RunningYard yard(static_cast<int>(state.range(0)));
+    yard.manager->enablePhysicalLeafActivation = false;
     yard.MakeActive(AreaOf(state.range(1)));
     Walker walker(yard);
     engine::Graphics::ResetCounters();
