@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/HeadlessWindow.h"
 #include "engine/ui/UiSystem.h"
 #include "game/foundation/EventSystemManager.h"
 
@@ -20,46 +21,17 @@
 namespace game::hudtest {
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-int Byte(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
-Rgb Bytes(float r, float g, float b) { return {Byte(r), Byte(g), Byte(b)}; }
+using engine::testing::Bytes;
+using engine::testing::Near;
+using engine::testing::Rgb;
 // `top` at `alpha` over `below`, per channel.
 Rgb Over(const engine::Color& top, float alpha, const engine::Color& below) {
     return Bytes(top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
                  top.b * alpha + below.b * (1 - alpha));
 }
 
-::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within " << tolerance << " of "
-                                         << ::testing::PrintToString(expected);
-}
-
 constexpr int Width = 1280;
 constexpr int Height = 720;
-
-class WindowEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::WindowOptions options;
-        options.width = Width;
-        options.height = Height;
-        options.headless = true;
-        options.vsync = 0;
-        window = engine::Window::Create(options, &error);
-    }
-    void TearDown() override { window.reset(); }
-    std::unique_ptr<engine::Window> window;
-    std::string error;
-};
-auto* g_environment = static_cast<WindowEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowEnvironment));
 
 // A lawn-like background, so the dark panels are seen as they are over the yard.
 constexpr engine::Color Lawn{0.38f, 0.55f, 0.31f, 1};
@@ -71,8 +43,8 @@ class HudPictureTest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        window = g_environment->window.get();
-        ASSERT_NE(window, nullptr) << "no headless window: " << g_environment->error;
+        window = engine::testing::SharedHeadlessWindow();
+        ASSERT_NE(window, nullptr);
         window->SetSize(Width, Height);
         engine::RegisterRenderComponentTypes();
         std::string error;
@@ -89,10 +61,7 @@ protected:
     }
     void Capture() { pixels = renderer->ReadPixels(); }
     // x from the left, y from the bottom.
-    Rgb Pixel(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(Height - 1 - y) * Width + static_cast<std::size_t>(x)) * 4;
-        return {pixels[at], pixels[at + 1], pixels[at + 2]};
-    }
+    Rgb Pixel(int x, int y) const { return engine::testing::PixelOf(pixels, Width, Height, x, y); }
     engine::Rect RectOf(const char* name) const {
         const engine::GameObject* g = world->Find(name);
         EXPECT_NE(g, nullptr) << name;

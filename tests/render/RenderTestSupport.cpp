@@ -1,36 +1,12 @@
 #include "tests/render/RenderTestSupport.h"
 
+#include "tests/support/HeadlessWindow.h"
+
 #include <cstdlib>
 
 namespace rendertest {
 
-namespace {
-// Made before the first test, freed after the last, so every test shares one context.
-class WindowEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::WindowOptions options;
-        options.width = TargetWidth;
-        options.height = TargetHeight;
-        options.headless = true;
-        options.vsync = 0;
-        window = engine::Window::Create(options, &error);
-    }
-    void TearDown() override { window.reset(); }
-
-    std::unique_ptr<engine::Window> window;
-    std::string error;
-};
-
-WindowEnvironment* g_environment =
-    static_cast<WindowEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowEnvironment));
-}  // namespace
-
-engine::Window* SharedWindow() {
-    if (!g_environment->window) ADD_FAILURE() << "no headless window: " << g_environment->error;
-    return g_environment->window.get();
-}
+engine::Window* SharedWindow() { return engine::testing::SharedHeadlessWindow(); }
 
 ::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance) {
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&

@@ -8,6 +8,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/HeadlessWindow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAdOverlay.h"
 #include "engine/ui/UiComponents.h"
@@ -24,49 +25,19 @@
 namespace {
 
 using engine::Rect;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-int Byte(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
-Rgb Bytes(float r, float g, float b) { return {Byte(r), Byte(g), Byte(b)}; }
-
-::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within " << tolerance << " of "
-                                         << ::testing::PrintToString(expected);
-}
+using engine::testing::Bytes;
+using engine::testing::Near;
+using engine::testing::Rgb;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
-
-class WindowEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::WindowOptions options;
-        options.width = Width;
-        options.height = Height;
-        options.headless = true;
-        options.vsync = 0;
-        window = engine::Window::Create(options, &error);
-    }
-    void TearDown() override { window.reset(); }
-    std::unique_ptr<engine::Window> window;
-    std::string error;
-};
-auto* g_environment = static_cast<WindowEnvironment*>(::testing::AddGlobalTestEnvironment(new WindowEnvironment));
 
 class UiPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
-        window = g_environment->window.get();
-        ASSERT_NE(window, nullptr) << "no headless window: " << g_environment->error;
+        window = engine::testing::SharedHeadlessWindow();
+        ASSERT_NE(window, nullptr);
         window->SetSize(Width, Height);
         engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
         engine::RegisterRenderAssetLoaders();
@@ -86,10 +57,7 @@ protected:
         pixels = renderer->ReadPixels();
     }
     // x from the left, y from the bottom.
-    Rgb Pixel(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(Height - 1 - y) * Width + static_cast<std::size_t>(x)) * 4;
-        return {pixels[at], pixels[at + 1], pixels[at + 2]};
-    }
+    Rgb Pixel(int x, int y) const { return engine::testing::PixelOf(pixels, Width, Height, x, y); }
     Rect RectOf(const char* name) {
         engine::GameObject* g = world.Find(name);
         EXPECT_NE(g, nullptr) << name;
