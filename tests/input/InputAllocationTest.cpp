@@ -1,22 +1,5 @@
 #include "tests/input/InputTestSupport.h"
-
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of the test program, so a test can check that frames full of input
-// allocate nothing.
-
-namespace {
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -47,12 +30,14 @@ TEST_F(InputAllocationTest, SteadyFramesAllocateNothing) {
         readAll();
     }
 
-    const long before = g_allocations;
+    const long before = engine::testing::g_countedAllocations;
+    engine::testing::t_countAllocations = true;
     for (int i = 0; i < 150; ++i) {
         RunFrames(1);
         readAll();
     }
-    EXPECT_EQ(g_allocations - before, 0);
+    engine::testing::t_countAllocations = false;
+    EXPECT_EQ(engine::testing::g_countedAllocations - before, 0);
     EXPECT_EQ(Input::TouchCount(), 1);
     EXPECT_NE(sink, 0.0f);
 }

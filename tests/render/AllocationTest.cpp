@@ -1,44 +1,11 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/OutlineHighlight.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Counts the C++ allocations the test's own thread makes while `t_counting` is set (the GL
-// driver's worker threads and its C allocations are not ours to count).
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every plain form is replaced, so whatever one form allocates another can free.
-namespace {
-void* Allocate(std::size_t size) noexcept {
-    if (t_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* AllocateOrThrow(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,11 +38,11 @@ TEST_F(SteadyFrameTest, SteadyFramesAllocateNothing) {
     };
     for (int i = 0; i < 3; ++i) frame();  // first uploads, driver warm-up
 
-    g_allocations = 0;
-    t_counting = true;
+    engine::testing::g_countedAllocations = 0;
+    engine::testing::t_countAllocations = true;
     for (int i = 0; i < 10; ++i) frame();
-    t_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    engine::testing::t_countAllocations = false;
+    EXPECT_EQ(engine::testing::g_countedAllocations.load(), 0);
     EXPECT_EQ(renderer->LastFrameStats().instancedDrawCalls, 3);  // 1023 + 1023 + 954
     EXPECT_EQ(renderer->LastFrameStats().outlinesDrawn, 1);
 }

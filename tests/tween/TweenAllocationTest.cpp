@@ -1,26 +1,9 @@
 #include "tests/tween/TweenTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of the test program, so a test can check that frames with running
-// tweens, and no new ones, allocate nothing.
-
-namespace {
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -49,9 +32,11 @@ TEST_F(TweenAllocationTest, SteadyFramesAllocateNothing) {
     Tweens::DelayedCall(0.1f, [] {});
     RunFrames(4, 1.0f / 60);
 
-    const long before = g_allocations;
+    const long before = engine::testing::g_countedAllocations;
+    engine::testing::t_countAllocations = true;
     RunFrames(120, 1.0f / 60);
-    EXPECT_EQ(g_allocations - before, 0);
+    engine::testing::t_countAllocations = false;
+    EXPECT_EQ(engine::testing::g_countedAllocations - before, 0);
     EXPECT_EQ(Tweens::ActiveCount(), 80u);
 }
 

@@ -3,39 +3,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts the C++ allocations the test's own thread makes while `t_counting` is set.
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t size) noexcept {
-    if (t_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* AllocateOrThrow(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace uitest {
 namespace {
@@ -72,20 +43,20 @@ TEST_F(UiTest, SteadyFramesOfPointersAndLayoutAllocateNothing) {
         else TouchMove(1, AtCanvas(static_cast<float>(n % 40) * 5.0f, -200));
         MouseTo(AtCanvas(-500.0f + static_cast<float>(n % 100) * 11.0f, 200));
         coins->text = texts[n % 4];
-        t_counting = count;
+        engine::testing::t_countAllocations = count;
         engine::Input::BeginFrame();
         ui->RoutePointers();
         fill->SetFillAmount(static_cast<float>(n % 10) / 10.0f);
         slider->SetValue(static_cast<float>(n % 7) / 7.0f);
         ui->BuildDrawList();
-        t_counting = false;
+        engine::testing::t_countAllocations = false;
     };
     int n = 0;
     for (; n < 120; ++n) frame(n, false);  // glyphs rasterised, buffers grown
 
-    g_allocations = 0;
+    engine::testing::g_countedAllocations = 0;
     for (; n < 320; ++n) frame(n, true);
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(engine::testing::g_countedAllocations.load(), 0);
     EXPECT_GT(clicks, 50);
     EXPECT_GT(ui->LastFrameStats().graphics, 30);
 }
