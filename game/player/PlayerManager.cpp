@@ -748,9 +748,7 @@ bool PlayerManager::TryUpgradeRank(RankType rankType, bool& isCoinNotEnough) {
         RefuseUpgrade(rankType, NotEnoughCoinsMessage);
         return false;
     }
-    IncreaseRank(rankType);
-    ApplyRankValues(rankType, step->rankValue);
-    EventSystemManager::OnRankUpgraded.Invoke(rankType, GetRank(rankType));
+    TakeUpgradeStep(rankType, *step);
     return true;
 }
 
@@ -762,10 +760,14 @@ bool PlayerManager::RewardUpgradeRank(RankType rankType) {
         RefuseUpgrade(rankType, refusal);
         return false;
     }
-    IncreaseRank(rankType);
-    ApplyRankValues(rankType, step->rankValue);
-    EventSystemManager::OnRankUpgraded.Invoke(rankType, GetRank(rankType));
+    TakeUpgradeStep(rankType, *step);
     return true;
+}
+
+void PlayerManager::TakeUpgradeStep(RankType rankType, const Skill& step) {
+    IncreaseRank(rankType);
+    ApplyRankValues(rankType, step.rankValue);
+    EventSystemManager::OnRankUpgraded.Invoke(rankType, GetRank(rankType));
 }
 
 void PlayerManager::IncreaseRank(RankType rankType) {

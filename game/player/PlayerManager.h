@@ -258,6 +258,8 @@ class PlayerManager final : public engine::Component {
     void ApplyPlayerInfo(PlayerInfo& info, Notify notify);
 
 private:
+    // Raises the rank one step, applies the step's value and announces the new rank.
+    void TakeUpgradeStep(RankType rankType, const Skill& step);
     struct CollectFlight;
     PlayerInfo& EnsurePlayerInfo();
     const AreaProgressInfo* FindAreaProgress(LeafArea area) const;

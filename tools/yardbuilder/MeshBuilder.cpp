@@ -116,15 +116,15 @@ void MeshBuilder::AddBox(const Vector3& center, const Vector3& size, const Quate
     const Vector3 h = size * 0.5f;
     const Vector3 ax = rotation * Vector3{1, 0, 0}, ay = rotation * Vector3{0, 1, 0}, az = rotation * Vector3{0, 0, 1};
     const auto corner = [&](float sx, float sy, float sz) { return center + ax * (sx * h.x) + ay * (sy * h.y) + az * (sz * h.z); };
-    struct FaceSpec {
+    struct BoxSide {
         Face face;
         Vector3 normal;  // in box axes
     };
-    const FaceSpec specs[6] = {{Right, {1, 0, 0}}, {Left, {-1, 0, 0}}, {Top, {0, 1, 0}},
+    const BoxSide sides[6] = {{Right, {1, 0, 0}}, {Left, {-1, 0, 0}}, {Top, {0, 1, 0}},
                                {Bottom, {0, -1, 0}}, {Front, {0, 0, 1}}, {Back, {0, 0, -1}}};
-    for (const FaceSpec& spec : specs) {
-        if ((faces & spec.face) == 0) continue;
-        const Vector3 n = spec.normal;
+    for (const BoxSide& side : sides) {
+        if ((faces & side.face) == 0) continue;
+        const Vector3 n = side.normal;
         // Two in-plane axes of the face, in box axes.
         const Vector3 s = n.y != 0 ? Vector3{1, 0, 0} : (n.x != 0 ? Vector3{0, 0, 1} : Vector3{1, 0, 0});
         const Vector3 t = n.y != 0 ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
