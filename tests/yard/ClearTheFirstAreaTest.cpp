@@ -4,17 +4,11 @@
 // whenever the hands are full. Every porch leaf must be reachable that way, and the last one
 // must complete the area: its reward applied, its message in the tip, the entrance active.
 
-#include "engine/app/App.h"
-#include "engine/app/SceneManager.h"
-#include "engine/core/Asset.h"
+#include "tests/yard/ShippedYard.h"
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/World.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/Text.h"
-#include "game/app/GameModule.h"
 #include "game/control/PlayerLeafSelectionManager.h"
 #include "game/control/PlayerMoveManager.h"
 #include "game/foundation/EventSystemManager.h"
@@ -24,12 +18,10 @@
 #include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/PopTipsUI.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
@@ -38,7 +30,7 @@ using engine::Vector3;
 using game::LeafArea;
 using game::LeafEntity;
 
-constexpr float Frame = 1.0f / 30.0f;
+constexpr float Frame = yardtest::ShippedYard::Frame;
 constexpr float EyeHeight = 1.6f;
 // The player stands this far from the leaf it looks at, on the porch's side of it.
 constexpr float StandOff = 1.2f;
@@ -50,23 +42,7 @@ const Vector3 PorchMiddle{-7.0f, 0.0f, -1.0f};
 class ClearTheFirstAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        static const bool registered = [] {
-            engine::RegisterEngineTypes();
-            game::RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
-        engine::Assets::ClearCache();
-        store = engine::KeyValueStore::Open(dir.File("leafyard.sqlite3"));
-        engine::Prefs::SetStore(store.get());
-        world = std::make_unique<engine::World>();
-        engine::SceneManager::Install(*world);
-        engine::SceneManager::LoadNow(*world, "MainScene");
-        world->RunFrame(Frame);
-
+        world = yard.world.get();
         leaves = world->FindObjectOfType<game::LeafManager>();
         player = game::PlayerManager::Instance();
         ASSERT_NE(leaves, nullptr);
@@ -80,14 +56,7 @@ protected:
         eyes = &aim->selectionCamera->GetTransform();
         message = game::EventSystemManager::ShowMessageEvent.Add([this](const std::string& m) { lastMessage = m; });
     }
-    void TearDown() override {
-        game::EventSystemManager::ShowMessageEvent.Remove(message);
-        engine::SceneManager::Uninstall();
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Assets::ClearCache();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { game::EventSystemManager::ShowMessageEvent.Remove(message); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->RunFrame(Frame);
@@ -142,9 +111,8 @@ protected:
         ++throws;
     }
 
-    engine::testing::TempDir dir;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::World> world;
+    yardtest::ShippedYard yard;
+    engine::World* world = nullptr;
     game::LeafManager* leaves = nullptr;
     game::PlayerManager* player = nullptr;
     game::PlayerLeafSelectionManager* aim = nullptr;

@@ -31,6 +31,7 @@
 #include "game/ui/CoinCountUI.h"
 #include "game/ui/GameInfoUI.h"
 #include "tests/support/TempDir.h"
+#include "tests/yard/ShippedYard.h"
 #include "tools/yardbuilder/YardBuilder.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ namespace {
 using engine::Vector3;
 using game::GameLayers;
 
-constexpr float Frame = 1.0f / 30.0f;
+constexpr float Frame = yardtest::ShippedYard::Frame;
 constexpr std::uint32_t GroundMask = GameLayers::Mask(GameLayers::Ground);
 constexpr std::uint32_t ObstacleMask = GameLayers::Mask(GameLayers::Obstacle);
 // The yard's solid things; the player's own body is not one of them.
@@ -77,35 +78,15 @@ std::string ReadText(const std::filesystem::path& file) {
 class YardSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        static const bool registered = [] {
-            engine::RegisterEngineTypes();
-            game::RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
-        engine::Assets::ClearCache();
-        dir = new engine::testing::TempDir();
-        store = engine::KeyValueStore::Open(dir->File("leafyard.sqlite3")).release();
-        engine::Prefs::SetStore(store);
-        world = new engine::World();
-        engine::SceneManager::Install(*world);
-        engine::SceneManager::LoadNow(*world, "MainScene");
-        world->RunFrame(Frame);
+        yard = new yardtest::ShippedYard();
+        world = yard->world.get();
         for (const engine::LogLine& line : engine::Log::Lines()) {
             if (line.level != engine::LogLevel::Info) loadProblems += line.text + "\n";
         }
     }
     static void TearDownTestSuite() {
-        engine::SceneManager::Uninstall();
-        delete world;
-        engine::Prefs::SetStore(nullptr);
-        delete store;
-        delete dir;
-        engine::Assets::ClearCache();
-        engine::Log::SetEcho(true);
+        delete yard;
+        world = nullptr;
     }
 
     static engine::GameObject& Find(const std::string& name) {
@@ -153,8 +134,7 @@ protected:
         return end;
     }
 
-    static inline engine::testing::TempDir* dir = nullptr;
-    static inline engine::KeyValueStore* store = nullptr;
+    static inline yardtest::ShippedYard* yard = nullptr;
     static inline engine::World* world = nullptr;
     static inline std::string loadProblems;
 };
