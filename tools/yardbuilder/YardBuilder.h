@@ -104,11 +104,9 @@ private:
     // Ids other objects' fields point at, known before those objects are written.
     struct RigIds {
         std::int64_t player = 0;  // also the aim (PlayerLeafSelectionManager)
-        std::int64_t camera = 0;
         std::int64_t discardStart = 0;
         std::int64_t activateArea = 0;
         std::int64_t discard = 0;
-        std::int64_t discardButton = 0;
         std::int64_t carriedText = 0;
         std::int64_t carriedFill = 0;
     };

@@ -12,6 +12,7 @@
 
 #include "tools/yardbuilder/YardLayout.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -32,6 +33,9 @@ JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> member
 }
 
 JsonValue Template(const char* path) { return Fields({{"template", path}}); }
+
+// A field pointing at the object with this id (one written elsewhere in the scene).
+JsonValue RefTo(std::int64_t id) { return Fields({{"ref", id}}); }
 
 JsonValue Color(float r, float g, float b, float a) {
     return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
@@ -76,7 +80,6 @@ std::unique_ptr<SceneObject> YardBuilder::BuildPlayer() {
     player->SetRotation({0, pose.yaw, 0});
 
     SceneObject& camera = AddObject(*player, "Main Camera");
-    _ids.camera = camera.Id();
     camera.SetTag("MainCamera").SetPosition({0, L::EyeHeight, 0}).SetRotation({pose.pitch, 0, 0});
     camera.AddComponent("Camera", Fields({{"fieldOfView", 60}, {"nearClipPlane", 0.1}, {"farClipPlane", 300}}));
     SceneObject& discardStart = AddObject(camera, "DiscardStart");
@@ -187,21 +190,20 @@ void YardBuilder::AddPlayControls(std::vector<std::unique_ptr<SceneObject>>& roo
                                            {"fillAmount", 0},
                                            {"raycastTarget", false}}));
         AddIcon(*collect, "ui/icon_collect", 110);
-        collect->AddComponent("HoldCollectButton", Fields({{"leafSelectionManager", JsonValue(Fields({{"ref", _ids.player}}))},
+        collect->AddComponent("HoldCollectButton", Fields({{"leafSelectionManager", RefTo(_ids.player)},
                                                            {"collectOnPointerDown", true},
                                                            {"cooldownImage", dial.Ref()}}));
     }
 
     // Shows while the bin is aimed at; Q holds it on the desktop.
     auto discard = NewRect("HoldDiscardButton", {{1, 0.5f}, {1, 0.5f}, middle, {-420, -40}, {190, 190}});
-    _ids.discardButton = discard->Id();
     {
         SceneObject& key = AddKeyLabel(*discard);
         AddIcon(*discard, "ui/icon_discard", 110);
         discard->AddComponent("Image", Fields({{"sprite", "ui/circle"}, {"color", Color(0.55f, 0.3f, 0.12f, 0.8f)}}));
         discard->AddComponent("CanvasGroup");
-        discard->AddComponent("HoldDiscardButton", Fields({{"discardManager", Fields({{"ref", _ids.discard}})},
-                                                           {"selectionManager", Fields({{"ref", _ids.player}})},
+        discard->AddComponent("HoldDiscardButton", Fields({{"discardManager", RefTo(_ids.discard)},
+                                                           {"selectionManager", RefTo(_ids.player)},
                                                            {"canvasGroup", discard->Ref()}}));
         discard->AddComponent("KeyHoldsButton", Fields({{"key", "Q"}, {"target", discard->Ref()}, {"keyLabel", key.Ref()}}));
     }
@@ -243,7 +245,7 @@ void YardBuilder::AddPlayControls(std::vector<std::unique_ptr<SceneObject>>& roo
                                                        {"mobileLookArea", look->Ref()},
                                                        {"mobileJumpButton", jump->Ref()},
                                                        {"mobileDashButton", dash->Ref()},
-                                                       {"leafSelectionManager", Fields({{"ref", _ids.player}})}}));
+                                                       {"leafSelectionManager", RefTo(_ids.player)}}));
     canvas->AddChild(std::move(look));
     canvas->AddChild(std::move(stick));
     canvas->AddChild(std::move(jump));
@@ -265,11 +267,11 @@ void YardBuilder::AddDiscard(std::vector<std::unique_ptr<SceneObject>>& roots) {
 
 void YardBuilder::FinishDiscard() {
     _discardObject->AddComponent(
-        "LeafDiscardManager", Fields({{"collectedLeafCountText", Fields({{"ref", _ids.carriedText}})},
-                                      {"collectedLeafCountImage", Fields({{"ref", _ids.carriedFill}})},
-                                      {"raycastSelectionManager", Fields({{"ref", _ids.player}})},
+        "LeafDiscardManager", Fields({{"collectedLeafCountText", RefTo(_ids.carriedText)},
+                                      {"collectedLeafCountImage", RefTo(_ids.carriedFill)},
+                                      {"raycastSelectionManager", RefTo(_ids.player)},
                                       {"discardLeafPrefab", Template("templates/DiscardLeaf")},
-                                      {"discardStartRoot", Fields({{"ref", _ids.discardStart}})},
+                                      {"discardStartRoot", RefTo(_ids.discardStart)},
                                       // A low lob: the bin stands a step or two away, and a
                                       // high arc would carry the leaves out of sight.
                                       {"discardMaxHeight", 1.5},
@@ -288,7 +290,7 @@ void YardBuilder::AddHud(std::vector<std::unique_ptr<SceneObject>>& roots) {
 JsonValue YardBuilder::ActivationFields() const {
     return Fields({{"physicalLeafPrefab", "templates/PhysicalLeaf"},
                    {"maxPhysicalCount", PhysicalLeafPool},
-                   {"playerActivateArea", Fields({{"ref", _ids.activateArea}})}});
+                   {"playerActivateArea", RefTo(_ids.activateArea)}});
 }
 
 }  // namespace yardbuilder
