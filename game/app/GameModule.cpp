@@ -15,6 +15,7 @@
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerModule.h"
+#include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
 #include "game/ui/PopTipsUI.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     RegisterControlTypes();
     RegisterHandlingTypes();
     RegisterGameUiTypes();
+    RegisterPlatformTypes();
 }
 
 void InstallGame(engine::App& app) {
