@@ -36,8 +36,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 // The loop, windowed or headless. Headless runs a fixed 1/30 s per frame as fast as it can,
@@ -152,9 +154,27 @@ void RegisterEngineTypes() {
     RegisterPhysicsComponentTypes();
 }
 
+std::string InstalledAssetFolder(const std::string& programFolder) {
+    if (programFolder.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path candidate =
+        std::filesystem::path(programFolder) / ".." / "share" / "leafyard";
+    // An installed layout is recognised by its scenes; a stray empty folder is not one.
+    if (!std::filesystem::is_directory(candidate / "scenes", error)) return {};
+    return std::filesystem::weakly_canonical(candidate, error).string();
+}
+
 std::string ResolveAssetFolder(const std::string& fromFlag) {
     if (!fromFlag.empty()) return fromFlag;
     if (const char* env = std::getenv("LEAFYARD_ASSETS"); env && *env) return env;
+    // An installed game runs from anywhere: its assets sit in ../share/leafyard beside bin/.
+    // A build tree has no such folder and keeps using the one it was built with.
+    std::string programFolder;
+    if (char* base = SDL_GetBasePath()) {
+        programFolder = base;
+        SDL_free(base);
+    }
+    if (std::string installed = InstalledAssetFolder(programFolder); !installed.empty()) return installed;
     return LEAFYARD_ASSET_DIR;
 }
 
@@ -191,6 +211,7 @@ int App::Run(int argc, char** argv) {
     if (options.seed) Random::InitState(*options.seed);
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
+    Log::Info("Assets from " + Assets::Root());
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(PrefsFilePath(dataDir));

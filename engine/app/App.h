@@ -42,9 +42,12 @@ private:
     int RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame);
 };
 
-// Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else the one it was
-// built with.
+// Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else share/leafyard
+// of an installed layout (beside the program's bin/ folder), else the one it was built with.
 std::string ResolveAssetFolder(const std::string& fromFlag);
+// The share/leafyard folder of an installed layout for a program in `programFolder`, or
+// empty when there is none.
+std::string InstalledAssetFolder(const std::string& programFolder);
 
 // Registers the engine's own asset loaders and component types, as a run does before its
 // first scene; tools and tests that load scenes without the app call it too.
