@@ -18,6 +18,7 @@
 #include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
+#include "game/ui/LeafFinderUI.h"
 #include "game/ui/PopTipsUI.h"
 
 namespace game {
@@ -66,6 +67,9 @@ void InstallGame(engine::App& app) {
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        if (const LeafFinderUI* finder = engine::World::Current().FindObjectOfType<LeafFinderUI>()) {
+            dump.Add("finder", finder->DumpState());
+        }
         return engine::Json::Write(dump);
     };
 }
