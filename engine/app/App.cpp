@@ -188,6 +188,7 @@ int App::Run(int argc, char** argv) {
         std::fputs(CommandLine::Help("leafyard").c_str(), stdout);
         return 0;
     }
+    if (readCommandLine) readCommandLine(options);
 
     Platform platform;
     if (!options.inputScript.empty()) {
@@ -290,7 +291,8 @@ int App::Run(int argc, char** argv) {
             try {
                 // A headless script runs to its last line (and a frame past it) unless --frames
                 // says otherwise, so a long script is not cut at the default length.
-                std::int64_t frames = options.frames.value_or(DefaultHeadlessFrames);
+                // The demo player ends its own run.
+                std::int64_t frames = options.frames.value_or(options.autoplay ? INT64_MAX : DefaultHeadlessFrames);
                 if (headless && !options.frames && platform.script) {
                     const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
                     frames = std::max(frames, scriptFrames);

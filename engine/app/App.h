@@ -17,6 +17,8 @@ class World;
 // count is reached. The game fills in the hooks before calling Run.
 class App {
 public:
+    // The flags the program was started with, as soon as they are read (before registerTypes).
+    std::function<void(const CommandLine&)> readCommandLine;
     // Registers the game's component and asset types; called once before any scene loads.
     std::function<void()> registerTypes;
     // Start-up settings (frame rate, quality); called once before the first scene loads.

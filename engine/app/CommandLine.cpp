@@ -30,6 +30,15 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.dumpState = true;
         } else if (flag == "--touch-ui") {
             out.touchUi = true;
+        } else if (flag == "--autoplay") {
+            out.autoplay = true;
+        } else if (flag == "--autoplay-areas") {
+            auto v = value(flag);
+            int n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1) return "--autoplay-areas needs a number of areas, 1 or more (got '" + std::string(*v) + "')";
+            out.autoplay = true;
+            out.autoplayAreas = n;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -87,6 +96,9 @@ std::string CommandLine::Help(const std::string& program) {
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
+           "  --autoplay           a demo player plays from the save it finds until every area is\n"
+           "                       clear, through the same input as a person (headless: to its end)\n"
+           "  --autoplay-areas N   the demo player stops once N areas are clear\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAdOverlay.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/handling/HandlingModule.h"
@@ -52,9 +53,24 @@ void RegisterGameTypes() {
     RegisterPlatformTypes();
 }
 
+namespace {
+// What the command line asked of the demo player.
+bool g_autoplay = false;
+int g_autoplayAreas = 0;
+}  // namespace
+
 void InstallGame(engine::App& app) {
+    app.readCommandLine = [](const engine::CommandLine& options) {
+        g_autoplay = options.autoplay;
+        g_autoplayAreas = options.autoplayAreas;
+    };
     app.registerTypes = [] {
         RegisterGameTypes();
+        if (g_autoplay) {
+            // Kept across scene loads: it plays whatever scene the game is in.
+            engine::GameObject* demo = engine::World::Current().CreateGameObjectInScene("AutoPlayer", engine::World::PersistentScene);
+            demo->AddComponent<AutoPlayer>()->areasToClear = g_autoplayAreas;
+        }
         // On the desktop a stand-in plays the phone's host activity.
         auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});
         host->SetOverlay(std::make_unique<engine::UiAdOverlay>());
@@ -67,6 +83,9 @@ void InstallGame(engine::App& app) {
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        if (const AutoPlayer* demo = engine::World::Current().FindObjectOfType<AutoPlayer>()) {
+            dump.Add("autoplay", demo->DumpState());
+        }
         if (const LeafFinderUI* finder = engine::World::Current().FindObjectOfType<LeafFinderUI>()) {
             dump.Add("finder", finder->DumpState());
         }
