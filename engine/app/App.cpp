@@ -198,6 +198,8 @@ int App::Run(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A file size limit makes a save fail with an error instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The window comes first: the renderer and the input layer look at it.
     Input::Reset();
@@ -296,7 +298,12 @@ int App::Run(int argc, char** argv) {
     }
     platform.window.reset();
     AudioDevice::Close();
-    Prefs::Flush();
+    // Progress that could not be written is lost: the run did not succeed. (A store that
+    // could not be written from the start said so once when it was opened.)
+    if (!Prefs::Flush() && store->IsPersistent()) {
+        Log::Error("The last save could not be written; progress since the last successful save is lost.");
+        if (code == 0) code = 1;
+    }
     Prefs::SetStore(nullptr);
     Assets::ClearCache();
     return code;

@@ -125,6 +125,7 @@ private:
     std::string PathOf(std::string_view name) const;
     [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
     const JsonValue* Take(std::string_view name, const char* expected, bool (*check)(const JsonValue&));
+    float FloatOf(std::string_view name, const JsonValue& j) const;
     void ReportUnknown(const Frame& frame);
     template <int N>
     bool ReadFloats(std::string_view name, float (&out)[N], const char* const (&keys)[N]);
