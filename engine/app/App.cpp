@@ -193,13 +193,13 @@ int App::Run(int argc, char** argv) {
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
+    // A file size limit makes a save fail with an error instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(PrefsFilePath(dataDir));
     Prefs::SetStore(store.get());
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    // A file size limit makes a save fail with an error instead of ending the game.
-    std::signal(SIGXFSZ, SIG_IGN);
 
     // The window comes first: the renderer and the input layer look at it.
     Input::Reset();
