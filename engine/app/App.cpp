@@ -263,6 +263,7 @@ int App::Run(int argc, char** argv) {
         }
         try {
             SceneManager::LoadNow(world, first);
+            if (afterFirstScene) afterFirstScene();
         } catch (const std::exception& e) {
             Log::Error(e.what());
             code = 2;

@@ -399,6 +399,10 @@ bool JsonFieldReader::BeginNullable(std::string_view name, bool& present) {
     return true;
 }
 
+void JsonFieldReader::EmptyEntrySkipped(std::string_view name, std::size_t index) {
+    if (_options.emptyEntry) _options.emptyEntry(PathOf(name) + "[" + std::to_string(index) + "]");
+}
+
 void JsonFieldReader::ReportUnknown(const Frame& frame) {
     if (!_options.unknownMember || !frame.isRecord || !frame.value->IsObject()) return;
     const auto& members = frame.value->AsObject();

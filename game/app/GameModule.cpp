@@ -1,6 +1,7 @@
 #include "game/app/GameModule.h"
 
 #include "engine/app/App.h"
+#include "engine/app/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/UiAdOverlay.h"
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
+#include "game/foundation/GameInfo.h"
 #include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/ILeafWorldLink.h"
@@ -19,6 +21,8 @@
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
 #include "game/ui/PopTipsUI.h"
+
+#include <filesystem>
 
 namespace game {
 
@@ -61,6 +65,13 @@ void InstallGame(engine::App& app) {
         engine::HostBridge::Attach(engine::World::Current());
     };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
+    // The area table is found by name, so no scene reference loads it: a missing or broken one
+    // would silently mean areas without rewards. A table that is there must be readable, and
+    // the yard's assets must have one. (A folder of test scenes may go without.)
+    app.afterFirstScene = [] {
+        const bool present = std::filesystem::exists(engine::Assets::FilePath("resources/GameInfo", ".json"));
+        if (present || engine::SceneManager::SceneExists("MainScene")) GameInfo::Require();
+    };
     app.dumpState = [] {
         engine::JsonValue dump = PlayerStateDump::Build(PlayerManager::Instance(), ILeafWorldLink::Current());
         engine::JsonValue screen = engine::JsonValue::MakeObject();
