@@ -277,7 +277,19 @@ int App::Run(int argc, char** argv) {
                     const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
                     frames = std::max(frames, scriptFrames);
                 }
-                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, [&platform] { platform.AfterFrame(); });
+                std::int64_t frame = 0;
+                std::int64_t saves = 0;
+                const auto afterFrame = [&] {
+                    platform.AfterFrame();
+                    if (!options.saveEvery || !saveDrill || ++frame % *options.saveEvery != 0) return;
+                    // Crash tests kill the program at any moment and check the file against
+                    // the last save reported here.
+                    if (saveDrill(++saves)) {
+                        std::printf("saved %lld\n", static_cast<long long>(saves));
+                        std::fflush(stdout);
+                    }
+                };
+                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, afterFrame);
             } catch (const std::exception& e) {
                 Log::Error(std::string("leafyard stopped: ") + e.what());
                 code = 1;

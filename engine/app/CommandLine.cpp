@@ -46,6 +46,12 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing(flag);
             if (!ParseNumber(*v, n) || n < 0) return "--frames needs a whole number of frames, 0 or more (got '" + std::string(*v) + "')";
             out.frames = n;
+        } else if (flag == "--save-every") {
+            auto v = value(flag);
+            std::int64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1) return "--save-every needs a whole number of frames, 1 or more (got '" + std::string(*v) + "')";
+            out.saveEvery = n;
         } else if (flag == "--seed") {
             auto v = value(flag);
             std::uint64_t n = 0;
@@ -87,6 +93,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
+           "  --save-every N       for crash tests: change the game a little and save it every N\n"
+           "                       frames, printing \"saved K\" once save K is on disk\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }
