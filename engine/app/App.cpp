@@ -215,6 +215,8 @@ int App::Run(int argc, char** argv) {
     Log::Info("Assets from " + Assets::Root());
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
+    // A file size limit makes a save fail with an error instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(PrefsFilePath(dataDir));
     Prefs::SetStore(store.get());
 
@@ -283,6 +285,7 @@ int App::Run(int argc, char** argv) {
         }
         try {
             SceneManager::LoadNow(world, first);
+            if (afterFirstScene) afterFirstScene();
         } catch (const std::exception& e) {
             Log::Error(e.what());
             code = 2;
@@ -297,7 +300,19 @@ int App::Run(int argc, char** argv) {
                     const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
                     frames = std::max(frames, scriptFrames);
                 }
-                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, [&platform] { platform.AfterFrame(); });
+                std::int64_t frame = 0;
+                std::int64_t saves = 0;
+                const auto afterFrame = [&] {
+                    platform.AfterFrame();
+                    if (!options.saveEvery || !saveDrill || ++frame % *options.saveEvery != 0) return;
+                    // Crash tests kill the program at any moment and check the file against
+                    // the last save reported here.
+                    if (saveDrill(++saves)) {
+                        std::printf("saved %lld\n", static_cast<long long>(saves));
+                        std::fflush(stdout);
+                    }
+                };
+                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, afterFrame);
             } catch (const std::exception& e) {
                 Log::Error(std::string("leafyard stopped: ") + e.what());
                 code = 1;
@@ -319,7 +334,12 @@ int App::Run(int argc, char** argv) {
     }
     platform.window.reset();
     AudioDevice::Close();
-    Prefs::Flush();
+    // Progress that could not be written is lost: the run did not succeed. (A store that
+    // could not be written from the start said so once when it was opened.)
+    if (!Prefs::Flush() && store->IsPersistent()) {
+        Log::Error("The last save could not be written; progress since the last successful save is lost.");
+        if (code == 0) code = 1;
+    }
     Prefs::SetStore(nullptr);
     Assets::ClearCache();
     return code;

@@ -23,6 +23,13 @@ public:
     std::function<void()> registerTypes;
     // Start-up settings (frame rate, quality); called once before the first scene loads.
     std::function<void()> beforeFirstScene;
+    // Checks of what the first scene needs beyond its own file (configuration assets found by
+    // name); called once it is loaded, before its first frame. An exception stops the run with
+    // its message and exit code 2.
+    std::function<void()> afterFirstScene;
+    // One save of --save-every: changes the game's state a little, saves it and returns true
+    // once that save is on disk.
+    std::function<bool(std::int64_t saveNumber)> saveDrill;
     // The text --dump-state prints on standard output at exit.
     std::function<std::string()> dumpState;
     // Called once at the end of a run, after the quit notice and the state dump, while the

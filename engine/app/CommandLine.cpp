@@ -55,6 +55,12 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing(flag);
             if (!ParseNumber(*v, n) || n < 0) return "--frames needs a whole number of frames, 0 or more (got '" + std::string(*v) + "')";
             out.frames = n;
+        } else if (flag == "--save-every") {
+            auto v = value(flag);
+            std::int64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1) return "--save-every needs a whole number of frames, 1 or more (got '" + std::string(*v) + "')";
+            out.saveEvery = n;
         } else if (flag == "--seed") {
             auto v = value(flag);
             std::uint64_t n = 0;
@@ -99,6 +105,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --autoplay           a demo player plays from the save it finds until every area is\n"
            "                       clear, through the same input as a person (headless: to its end)\n"
            "  --autoplay-areas N   the demo player stops once N areas are clear\n"
+           "  --save-every N       for crash tests: change the game a little and save it every N\n"
+           "                       frames, printing \"saved K\" once save K is on disk\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

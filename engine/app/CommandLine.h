@@ -24,6 +24,7 @@ struct CommandLine {
     bool touchUi = false;               // show the on-screen touch controls on any device
     bool autoplay = false;              // the demo player plays the game
     int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
+    std::optional<std::int64_t> saveEvery;  // tests: save every N frames (App::saveDrill)
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -43,6 +43,7 @@ void RegisterConfigAssetType(std::string_view typeName, ConfigAssetFactory facto
         options.unknownMember = [&](const std::string& member) {
             Log::Warning(filePath + ": unknown field " + member);
         };
+        options.emptyEntry = [&](const std::string& entry) { Log::Warning(filePath + ": " + entry + " is empty; skipped"); };
         try {
             JsonFieldReader reader(fields ? *fields : empty, options, "fields");
             asset->VisitFields(reader);

@@ -95,6 +95,13 @@ public:
     // true the caller visits the value under the same name (readers do not advance past it
     // here); when `present` is false the value is cleared.
     virtual bool BeginNullable(std::string_view name, bool& present) = 0;
+
+    // Told of each empty (null) entry that VisitSkippingEmpty left out of list `name`, with its
+    // place in the list as stored. Readers of files report it; others ignore it.
+    virtual void EmptyEntrySkipped(std::string_view name, std::size_t index) {
+        static_cast<void>(name);
+        static_cast<void>(index);
+    }
 };
 
 // ---- Visit: the one call fields are described with --------------------------------------
@@ -167,6 +174,21 @@ void Visit(FieldVisitor& v, std::string_view name, std::optional<T>& x) {
     }
     if (v.IsReading() && !x) x.emplace();
     Visit(v, name, *x);
+}
+
+// A list of records whose stored form may hold empty entries (null): they are left out, and the
+// visitor is told of each, instead of turning into default records that stand for a real one
+// (an empty row of a table read as the row of the first enumerator, found before the real one).
+template <class T>
+void VisitSkippingEmpty(FieldVisitor& v, std::string_view name, std::vector<T>& list) {
+    std::vector<std::optional<T>> entries(list.begin(), list.end());
+    Visit(v, name, entries);
+    if (!v.IsReading()) return;
+    list.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i]) list.push_back(std::move(*entries[i]));
+        else v.EmptyEntrySkipped(name, i);
+    }
 }
 
 namespace detail {

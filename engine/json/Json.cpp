@@ -43,6 +43,7 @@ public:
     bool string(string_t& s) { return Put(JsonValue(std::move(s))); }
     bool binary(binary_t&) { return false; }
     bool start_object(std::size_t) {
+        if (TooDeep()) return false;
         _stack.push_back(Put(JsonValue::MakeObject()) ? Last() : nullptr);
         return true;
     }
@@ -55,6 +56,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) {
+        if (TooDeep()) return false;
         _stack.push_back(Put(JsonValue::MakeArray()) ? Last() : nullptr);
         return true;
     }
@@ -69,6 +71,11 @@ public:
     const std::string& Error() const { return _error; }
 
 private:
+    bool TooDeep() {
+        if (_stack.size() < static_cast<std::size_t>(Json::MaxDepth)) return false;
+        _error = "nesting deeper than " + std::to_string(Json::MaxDepth) + " levels";
+        return true;
+    }
     bool Put(JsonValue v) {
         if (_stack.empty()) {
             root = std::move(v);

@@ -15,7 +15,13 @@ struct JsonError : std::runtime_error {
 
 class Json {
 public:
-    // Parses a whole document. Throws JsonError on malformed text or trailing garbage.
+    // Deepest nesting of arrays and objects a document may have. Saves, scenes and assets
+    // nest a dozen levels; the cap keeps everything that walks a document recursively (the
+    // value's destructor, comparison, writing) within a small, fixed stack.
+    static constexpr int MaxDepth = 256;
+
+    // Parses a whole document. Throws JsonError on malformed text, trailing garbage or
+    // nesting deeper than MaxDepth.
     static JsonValue Parse(std::string_view text);
     // Compact text of a value.
     static std::string Write(const JsonValue& value);

@@ -148,6 +148,16 @@ void JsonFieldReader::Advance() {
     if (!top.isRecord) ++top.index;
 }
 
+// A number that a 32-bit float holds. Beyond its range the text would read as infinity,
+// which the writer can only write back as null: such a record is refused instead. Numbers
+// below the smallest step read as zero, as any float parser rounds them.
+float JsonFieldReader::FloatOf(std::string_view name, const JsonValue& j) const {
+    if (!j.IsNumber()) Fail(name, std::string("expected a number, found ") + JsonValue::TypeName(j.GetType()));
+    const float f = j.AsFloat();
+    if (!std::isfinite(f) || !std::isfinite(j.AsDouble())) Fail(name, "number is beyond the 32-bit float range");
+    return f;
+}
+
 const JsonValue* JsonFieldReader::Take(std::string_view name, const char* expected, bool (*check)(const JsonValue&)) {
     const JsonValue* j = Peek(name);
     if (!j) return nullptr;
@@ -182,7 +192,10 @@ void JsonFieldReader::Value(std::string_view name, std::int64_t& v) {
 }
 
 void JsonFieldReader::Value(std::string_view name, float& v) {
-    if (const JsonValue* j = Take(name, "a number", IsNumber)) v = j->AsFloat();
+    const JsonValue* j = Peek(name);
+    if (!j) return;
+    v = FloatOf(name, *j);
+    Advance();
 }
 
 void JsonFieldReader::Value(std::string_view name, double& v) {
@@ -204,13 +217,13 @@ bool JsonFieldReader::ReadFloats(std::string_view name, float (&out)[N], const c
         }
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (!a[i].IsNumber()) Fail(name, "expected numbers in the array");
-            out[i] = a[i].AsFloat();
+            out[i] = FloatOf(name, a[i]);
         }
     } else if (j->IsObject()) {
         for (int i = 0; i < N; ++i) {
             if (const JsonValue* c = j->Find(keys[i])) {
                 if (!c->IsNumber()) Fail(name, std::string("expected a number for ") + keys[i]);
-                out[i] = c->AsFloat();
+                out[i] = FloatOf(name, *c);
             }
         }
     } else {
@@ -259,8 +272,11 @@ void JsonFieldReader::Enum(std::string_view name, std::int32_t& v, const EnumInf
         if (!value) Fail(name, "'" + j->AsString() + "' is not a " + std::string(info.TypeName()));
         v = *value;
     } else if (IntegerOf(*j, i)) {
-        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max()) {
-            Fail(name, "value out of range for " + std::string(info.TypeName()));
+        // A number that names no enumerator would be carried along and written back as a key
+        // or an index nothing can use; it is as unreadable as a misspelt name.
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max() ||
+            !info.NameOf(static_cast<std::int32_t>(i))) {
+            Fail(name, std::to_string(i) + " is not a " + std::string(info.TypeName()));
         }
         v = static_cast<std::int32_t>(i);
     } else {
@@ -356,14 +372,10 @@ bool JsonFieldReader::BeginMap(std::string_view name, std::size_t& size) {
 void JsonFieldReader::MapKey(std::int32_t& key, const EnumInfo& info) {
     const Frame& top = _stack.back();
     const std::string& text = top.value->AsObject()[top.index].first;
+    // Keys are enumerator names only: a number ("9") is what a writer makes of a value that
+    // has no name, and reading it back would carry that value on.
     if (auto value = info.ValueOf(text)) {
         key = *value;
-        return;
-    }
-    std::int32_t number = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (result.ec == std::errc() && result.ptr == text.data() + text.size()) {
-        key = number;
         return;
     }
     throw FieldError(top.path + ": '" + text + "' is not a " + std::string(info.TypeName()));
@@ -385,6 +397,10 @@ bool JsonFieldReader::BeginNullable(std::string_view name, bool& present) {
     present = !j->IsNull();
     if (!present) Advance();
     return true;
+}
+
+void JsonFieldReader::EmptyEntrySkipped(std::string_view name, std::size_t index) {
+    if (_options.emptyEntry) _options.emptyEntry(PathOf(name) + "[" + std::to_string(index) + "]");
 }
 
 void JsonFieldReader::ReportUnknown(const Frame& frame) {

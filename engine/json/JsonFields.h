@@ -31,6 +31,8 @@ struct JsonReadOptions {
     // Called with the path of each member that no field asked for ("fields.speed"); without it
     // such members are ignored.
     std::function<void(const std::string& path)> unknownMember;
+    // Called with the path of each empty list entry a record leaves out ("fields.rows[2]").
+    std::function<void(const std::string& path)> emptyEntry;
 };
 
 // Builds a JSON value from described fields.
@@ -107,6 +109,7 @@ public:
     void MapKey(std::string& key) override;
     void EndMap() override;
     bool BeginNullable(std::string_view name, bool& present) override;
+    void EmptyEntrySkipped(std::string_view name, std::size_t index) override;
 
 private:
     struct Frame {
@@ -125,6 +128,7 @@ private:
     std::string PathOf(std::string_view name) const;
     [[noreturn]] void Fail(std::string_view name, const std::string& what) const;
     const JsonValue* Take(std::string_view name, const char* expected, bool (*check)(const JsonValue&));
+    float FloatOf(std::string_view name, const JsonValue& j) const;
     void ReportUnknown(const Frame& frame);
     template <int N>
     bool ReadFloats(std::string_view name, float (&out)[N], const char* const (&keys)[N]);

@@ -189,6 +189,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& filePath) 
         store->_backing = Backing::Unusable;
         store->CloseDatabase();
         store->_values.clear();
+        if (store->LoadReadOnly()) {
+            // An intact save in a folder that cannot be written (or a file another program holds
+            // locked) still loads: a player who copied a save somewhere read-only gets it back.
+            store->_backing = Backing::ReadOnly;
+            Log::Warning("Save file '" + filePath + "' cannot be written (" + reason +
+                         "); it is loaded read-only and progress will not be kept.");
+            return store;
+        }
+        store->_values.clear();
         Log::Error("Save file '" + filePath + "' cannot be used: " + reason +
                    ". Progress is kept in memory only and the file is left untouched.");
     }
@@ -282,6 +291,47 @@ std::string KeyValueStore::OpenDatabase() {
         Execute(_db, "PRAGMA wal_autocheckpoint=1000");
     }
     return {};
+}
+
+bool KeyValueStore::LoadReadOnly() {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(_filePath, error)) return false;
+    // A URI, so the file can be opened read-only without its log (immutable) when the folder
+    // does not let SQLite make the log's index; '?', '#' and '%' in the path are escaped.
+    std::string uri = "file:";
+    for (const char c : _filePath) {
+        if (c == '?' || c == '#' || c == '%') {
+            static constexpr char hex[] = "0123456789abcdef";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        _values.clear();
+        const std::string name = uri + query;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(name.c_str(), &_db, flags, nullptr) == SQLITE_OK) {
+            int rc = SQLITE_OK;
+            const std::string verdict = QueryText(_db, "PRAGMA quick_check(1)", &rc);
+            const std::string kind =
+                rc == SQLITE_OK && verdict == "ok"
+                    ? QueryText(_db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &rc)
+                    : std::string();
+            const bool loaded = rc == SQLITE_OK && verdict == "ok" && kind == "table" && CheckTableShape(_db).empty() &&
+                                ReadRows().empty();
+            sqlite3_close_v2(_db);
+            _db = nullptr;
+            if (loaded) return true;
+        } else {
+            sqlite3_close_v2(_db);
+            _db = nullptr;
+        }
+    }
+    _values.clear();
+    return false;
 }
 
 std::string KeyValueStore::ReadRows() {
@@ -431,7 +481,8 @@ bool KeyValueStore::Flush() {
             _dirty.clear();
             _clearPending = false;
             return true;
-        case Backing::Unusable: return false;
+        case Backing::Unusable:
+        case Backing::ReadOnly: return false;  // said once at open
         case Backing::Database: break;
     }
     if (_checkpointer) {

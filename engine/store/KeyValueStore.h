@@ -22,7 +22,8 @@ public:
     // Opens or creates the database at `filePath`, creating its parent folders, and reads every
     // row into memory. A file that cannot be used (not a database, damaged, a folder, a `prefs`
     // table of another shape) gets one error line and a store that works in memory only and
-    // never writes to it.
+    // never writes to it. A file that passes its checks but cannot be written (a read-only
+    // folder) is loaded read-only, with one warning: everything works and Flush returns false.
     static std::unique_ptr<KeyValueStore> Open(const std::string& filePath);
     // A store with no file: everything works, and Flush succeeds without writing anything.
     static std::unique_ptr<KeyValueStore> InMemory();
@@ -69,12 +70,14 @@ public:
     static constexpr int BusyTimeoutMs = 100;
 
 private:
-    enum class Backing { Memory, Database, Unusable };
+    enum class Backing { Memory, Database, Unusable, ReadOnly };
 
     KeyValueStore(Backing backing, std::string filePath);
     // Empty when the file is open and loaded; otherwise why it cannot be used.
     std::string OpenDatabase();
     std::string ReadRows();
+    // Reads every row of a file that cannot be opened for writing; false when it cannot be read.
+    bool LoadReadOnly();
     std::string PrepareStatements();
     std::string WritePending();
     bool FileIsStillOurs(std::string& reason) const;

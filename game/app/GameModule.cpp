@@ -1,17 +1,22 @@
 #include "game/app/GameModule.h"
 
 #include "engine/app/App.h"
+#include "engine/app/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
 #include "engine/json/Json.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAdOverlay.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
+#include "game/foundation/GameInfo.h"
 #include "game/handling/HandlingModule.h"
+#include "game/leafworld/LeafManager.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
@@ -21,6 +26,13 @@
 #include "game/ui/GameUiModule.h"
 #include "game/ui/LeafFinderUI.h"
 #include "game/ui/PopTipsUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace game {
 
@@ -78,6 +90,37 @@ void InstallGame(engine::App& app) {
         engine::HostBridge::Attach(engine::World::Current());
     };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
+    // The area table is found by name, so no scene reference loads it: a missing or broken one
+    // would silently mean areas without rewards. A table that is there must be readable, and
+    // the yard's assets must have one. (A folder of test scenes may go without.)
+    app.afterFirstScene = [] {
+        const bool present = std::filesystem::exists(engine::Assets::FilePath("resources/GameInfo", ".json"));
+        if (present || engine::SceneManager::SceneExists("MainScene")) GameInfo::Require();
+    };
+    // --save-every (crash tests): every save differs from the one before in every record, so a
+    // file holding part of one save and part of another shows. The balance counts the saves on
+    // from the balance loaded, and the first leaf of every area is lifted to that height.
+    auto drillStart = std::make_shared<std::optional<float>>();
+    app.saveDrill = [drillStart](std::int64_t saveNumber) {
+        PlayerManager* player = PlayerManager::Instance();
+        if (!player) return false;
+        if (!*drillStart) *drillStart = std::floor(player->CoinCount());
+        const float mark = **drillStart + static_cast<float>(saveNumber);
+        player->SetCoin(mark);
+        if (LeafManager* world = LeafManager::Instance()) {
+            std::span<LeafEntity> leaves = world->AllLeaves();
+            std::vector<LeafArea> seen;
+            for (std::size_t i = 0; i < leaves.size(); ++i) {
+                if (std::find(seen.begin(), seen.end(), leaves[i].leafArea) != seen.end()) continue;
+                seen.push_back(leaves[i].leafArea);
+                engine::Vector3 lifted = leaves[i].position;
+                lifted.y = mark;
+                world->SetLeafPose(&leaves[i], static_cast<int>(i), lifted, leaves[i].rotation);
+            }
+        }
+        player->SaveGame();
+        return !engine::Prefs::Store().HasPendingChanges();
+    };
     app.dumpState = [] {
         engine::JsonValue dump = PlayerStateDump::Build(PlayerManager::Instance(), ILeafWorldLink::Current());
         engine::JsonValue screen = engine::JsonValue::MakeObject();

@@ -2,6 +2,7 @@
 
 namespace game {
 
-void AudioInfoSO::VisitFields(engine::FieldVisitor& v) { engine::Visit(v, "audioInfos", audioInfos); }
+// An empty row would read as a LeafGrab row without a clip.
+void AudioInfoSO::VisitFields(engine::FieldVisitor& v) { engine::VisitSkippingEmpty(v, "audioInfos", audioInfos); }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/foundation/AudioEffect.h"
 #include "game/foundation/AudioInfoSO.h"
 #include "game/foundation/AudioManager.h"
+#include "game/foundation/EventSystemManagerComponent.h"
 #include "game/foundation/GameInfo.h"
 #include "game/foundation/GameLayers.h"
 #include "game/foundation/PlayerSkill.h"
@@ -20,6 +21,7 @@ void RegisterFoundationTypes() {
     engine::RegisterConfigAsset<AudioInfoSO>();
     engine::ComponentTypes::Register<AudioManager>();
     engine::ComponentTypes::Register<AudioEffect>();
+    engine::ComponentTypes::Register<EventSystemManagerComponent>();
 }
 
 }  // namespace game

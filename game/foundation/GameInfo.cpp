@@ -25,15 +25,13 @@ const LeafAreaInfo* GameInfo::GetAreaName(LeafArea leafArea) const {
 
 void GameInfo::VisitFields(engine::FieldVisitor& v) {
     // An authored table may hold empty rows (null). Read as a plain row, one would stand for
-    // MenLang with a dash reward, so they are skipped here and no lookup ever meets them. Rows
-    // are described as "may be empty" both ways, so readers, writers and copies line up.
-    std::vector<std::optional<LeafAreaInfo>> rows(LeafAreaInfoList.begin(), LeafAreaInfoList.end());
-    engine::Visit(v, "LeafAreaInfoList", rows);
-    if (!v.IsReading()) return;
-    LeafAreaInfoList.clear();
-    for (auto& row : rows) {
-        if (row) LeafAreaInfoList.push_back(std::move(*row));
-    }
+    // MenLang with a dash reward, so they are skipped here and no lookup ever meets them.
+    engine::VisitSkippingEmpty(v, "LeafAreaInfoList", LeafAreaInfoList);
+}
+
+void GameInfo::Require() {
+    if (_instance) return;
+    _instance = engine::Assets::Load<GameInfo>("resources/GameInfo");
 }
 
 }  // namespace game

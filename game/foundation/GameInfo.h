@@ -21,6 +21,10 @@ public:
     // The cached table; loads "GameInfo" from the resources on first use. None while the
     // resources have no such asset, and then the next call tries again.
     static GameInfo* Instance();
+    // Loads and caches the table, throwing engine::AssetError naming the file when it is
+    // missing or malformed: the game's start-up check, so a broken table is not mistaken for
+    // one without rewards.
+    static void Require();
     // Forgets the cached table (tests, and a fresh start after the assets were reloaded).
     static void ResetInstance();
 

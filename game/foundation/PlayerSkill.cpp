@@ -3,9 +3,11 @@
 namespace game {
 
 void PlayerSkill::VisitFields(engine::FieldVisitor& v) {
-    engine::Visit(v, "handSkills", handSkills);
-    engine::Visit(v, "RakeSkills", RakeSkills);
-    engine::Visit(v, "BlowerSkills", BlowerSkills);
+    // An empty entry would read as a ContinuesCollect entry without steps, found before the
+    // real one.
+    engine::VisitSkippingEmpty(v, "handSkills", handSkills);
+    engine::VisitSkippingEmpty(v, "RakeSkills", RakeSkills);
+    engine::VisitSkippingEmpty(v, "BlowerSkills", BlowerSkills);
 }
 
 }  // namespace game

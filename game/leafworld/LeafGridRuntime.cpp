@@ -47,6 +47,7 @@ void LeafGridRuntime::Initialize(const LeafGridData* data, std::span<LeafEntity>
 
 int LeafGridRuntime::GetCellIndex(const engine::Vector3& p) const {
     if (!_data || !_data->IsValid()) return -1;
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return -1;
     const engine::Vector3& o = _data->origin;
     const float s = _data->cellSize;
     if (p.x < o.x - EdgeTolerance || p.z < o.z - EdgeTolerance) return -1;
@@ -70,6 +71,9 @@ void LeafGridRuntime::GetCellRange(const engine::Bounds& box, int& minX, int& ma
     const float s = _data->cellSize;
     const engine::Vector3 lo = box.Min();
     const engine::Vector3 hi = box.Max();
+    // A box far out (a stored position near the float limit) has infinite or NaN corners,
+    // which pass every comparison below and would turn into wild cell numbers.
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z)) return;
     if (hi.x < o.x || lo.x > o.x + s * static_cast<float>(_data->columns) || hi.z < o.z ||
         lo.z > o.z + s * static_cast<float>(_data->rows)) {
         return;

@@ -56,6 +56,11 @@ engine::Ref<LeafManager> g_instance;
 
 // The engine's clip values and field of view count as changed past this difference.
 constexpr float CameraParameterTolerance = 0.01f;
+bool IsFinitePose(const engine::Vector3& p, const engine::Quaternion& q) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 // Rotations whose quaternions agree this closely count as the same.
 constexpr float SameRotationDot = 0.999999f;
 
@@ -458,6 +463,12 @@ bool LeafManager::IsLeafGridEnabled() const {
 void LeafManager::SetLeafPose(LeafEntity* leaf, int leafIndex, const engine::Vector3& newPosition,
                               const engine::Quaternion& newRotation) {
     if (!leaf) return;
+    if (!IsFinitePose(newPosition, newRotation)) {
+        // A pose a save could not hold (a physics or raking fault): the leaf keeps its last one.
+        engine::Log::Warning("Leaf " + std::to_string(leafIndex >= 0 ? leafIndex : leaf->runtimeIndex) +
+                             " was given a pose that is not finite; it keeps its last pose");
+        return;
+    }
     const engine::Vector3 oldPosition = leaf->position;
     leaf->position = newPosition;
     leaf->rotation = newRotation;
@@ -1110,7 +1121,11 @@ void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     if (!state) return;
     if (state->saveDirty) {
         state->savedText.clear();
-        LeafWorldRecordText::AppendAreaRecord(state->savedText, area, _allLeaves, state->leafIndices);
+        const std::size_t leftOut = LeafWorldRecordText::AppendAreaRecord(state->savedText, area, _allLeaves, state->leafIndices);
+        if (leftOut > 0) {
+            engine::Log::Warning("Leaf world record of area " + engine::EnumName(area) + ": " + std::to_string(leftOut) +
+                                 " poses that are not finite were left out; those leaves load at their authored pose");
+        }
         state->saveDirty = false;
         ++_areaRecordsSerialized;
     }
@@ -1192,6 +1207,15 @@ void LeafManager::LoadLeafWorld() {
             KeepRecordAside(aside, text);
             engine::Log::Warning("Leaf world record of area " + engine::EnumName(state.area) + " is unreadable (" +
                                  e.what() + "); kept under " + aside + ", the area starts as authored");
+            continue;
+        }
+        if (record && !FindAreaState(record->leafArea)) {
+            // Applying it would change nothing and the next save would overwrite it unseen.
+            const std::string aside = key + std::string(UnreadableRecordSuffix);
+            KeepRecordAside(aside, text);
+            engine::Log::Warning("Leaf world record of area " + engine::EnumName(state.area) + " is unreadable (it names area " +
+                                 engine::EnumName(record->leafArea) + ", which has no leaves); kept under " + aside +
+                                 ", the area starts as authored");
             continue;
         }
         if (record) ApplyLeafAreaWorldSave(&*record);

@@ -67,6 +67,13 @@ void AppendPose(std::string& out, std::int32_t id, const engine::Vector3& p, con
     out.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
+// A pose the reader would refuse is left out of the text (the leaf then loads at its authored
+// pose) rather than written as null.
+bool IsFinitePose(const engine::Vector3& p, const engine::Quaternion& q) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 void AppendInt(std::string& out, std::int64_t value) {
     char buffer[24];
     out.append(buffer, static_cast<std::size_t>(PutInt(buffer, buffer + sizeof buffer, value) - buffer));
@@ -83,6 +90,9 @@ void AppendHead(std::string& out, std::int32_t version, LeafArea area, std::int3
 }
 
 // ---- reading -------------------------------------------------------------------------------
+
+// Unknown members nest no deeper than this before the text is refused.
+constexpr int MaxSkipDepth = 256;
 
 class Parser {
 public:
@@ -130,14 +140,19 @@ public:
     }
     float Float() {
         SkipSpace();
+        RefuseNonJsonNumber();
         float value = 0;
         const auto result = std::from_chars(_at, _end, value);
         if (result.ec == std::errc::result_out_of_range) {
-            // Beyond a float's range or below its smallest step: read the double and let the
-            // conversion round it, as a parser producing floats from doubles would.
+            // Below a float's smallest step: read the double and let the conversion round it
+            // to zero, as a parser producing floats from doubles would. Beyond its range the
+            // value would read as infinity, which no writer can write back: the record is
+            // refused instead.
             double wide = 0;
             const auto again = std::from_chars(_at, _end, wide);
-            if (again.ec != std::errc()) Fail("expected a number");
+            if (again.ec != std::errc() || !std::isfinite(static_cast<float>(wide))) {
+                Fail("number beyond the 32-bit float range");
+            }
             _at = again.ptr;
             return static_cast<float>(wide);
         }
@@ -149,6 +164,7 @@ public:
         constexpr std::int64_t Min = std::numeric_limits<std::int32_t>::min();
         constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
         SkipSpace();
+        RefuseNonJsonNumber();
         std::int64_t value = 0;
         const auto result = std::from_chars(_at, _end, value);
         if (result.ec == std::errc() && (result.ptr == _end || (*result.ptr != '.' && *result.ptr != 'e' &&
@@ -166,14 +182,16 @@ public:
         _at = again.ptr;
         return static_cast<std::int32_t>(wide);
     }
-    // Steps over any one value.
-    void SkipValue() {
+    // Steps over any one value, nested at most MaxSkipDepth deep: unknown members are walked
+    // recursively, and a stored text of a hundred thousand brackets must not run the stack out.
+    void SkipValue(int depth = 0) {
         SkipSpace();
         if (_at >= _end) Fail("expected a value");
         const char c = *_at;
         if (c == '"') {
             String();
         } else if (c == '{' || c == '[') {
+            if (depth >= MaxSkipDepth) Fail("nesting deeper than " + std::to_string(MaxSkipDepth) + " levels");
             const char close = c == '{' ? '}' : ']';
             ++_at;
             if (Take(close)) return;
@@ -182,11 +200,12 @@ public:
                     String();
                     Expect(':');
                 }
-                SkipValue();
+                SkipValue(depth + 1);
             } while (Take(','));
             Expect(close);
         } else if (TakeWord("true") || TakeWord("false") || TakeNull()) {
         } else {
+            RefuseNonJsonNumber();
             double ignored = 0;
             const auto result = std::from_chars(_at, _end, ignored);
             if (result.ec != std::errc()) Fail("unexpected character");
@@ -202,6 +221,12 @@ public:
     }
 
 private:
+    // from_chars also reads "inf", "nan" and "infinity", which are no JSON numbers.
+    void RefuseNonJsonNumber() const {
+        if (_at < _end && (*_at == '-' ? _at + 1 < _end && !IsDigit(_at[1]) : !IsDigit(*_at))) Fail("expected a number");
+    }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
     bool TakeWord(std::string_view word) {
         if (static_cast<std::size_t>(_end - _at) >= word.size() && std::memcmp(_at, word.data(), word.size()) == 0) {
             _at += word.size();
@@ -251,6 +276,14 @@ LeafArea ParseAreaName(Parser& p) {
     return *area;
 }
 
+// A number that names no area would apply to nothing, and the next save would overwrite the
+// record without a word.
+LeafArea ParseAreaNumber(Parser& p) {
+    const std::int32_t value = p.Int();
+    if (!DescribeEnum(LeafArea{}).NameOf(value)) p.Fail("unknown area " + std::to_string(value));
+    return static_cast<LeafArea>(value);
+}
+
 void ReadVector(Parser& p, PlayerInfoVector3& v) {
     ReadObject(p, [&](std::string_view key) {
         if (key == "x") v.x = p.Float();
@@ -272,8 +305,8 @@ void ReadRotation(Parser& p, PlayerInfoQuaternion& q) {
 
 }  // namespace
 
-void LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
-                                           std::span<const std::int32_t> indices) {
+std::size_t LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
+                                                  std::span<const std::int32_t> indices) {
     out.reserve(out.size() + 128 + indices.size() * MaxPoseBytes / 2);
     AppendHead(out, 1, area, static_cast<std::int32_t>(indices.size()));
     bool first = true;
@@ -286,13 +319,19 @@ void LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std:
     }
     out += "],\"leafPoses\":[";
     first = true;
+    std::size_t leftOut = 0;
     for (const std::int32_t index : indices) {
         const LeafEntity& leaf = leaves[static_cast<std::size_t>(index)];
+        if (!IsFinitePose(leaf.position, leaf.rotation)) {
+            ++leftOut;
+            continue;
+        }
         if (!first) out += ',';
         first = false;
         AppendPose(out, leaf.runtimeIndex >= 0 ? leaf.runtimeIndex : index, leaf.position, leaf.rotation);
     }
     out += "]}";
+    return leftOut;
 }
 
 std::string LeafWorldRecordText::Write(const LeafAreaWorldSaveInfo& record) {
@@ -304,11 +343,13 @@ std::string LeafWorldRecordText::Write(const LeafAreaWorldSaveInfo& record) {
         AppendInt(out, record.collectedLeafIds[i]);
     }
     out += "],\"leafPoses\":[";
-    for (std::size_t i = 0; i < record.leafPoses.size(); ++i) {
-        if (i > 0) out += ',';
-        const LeafPoseSaveInfo& pose = record.leafPoses[i];
-        AppendPose(out, pose.leafId, pose.position.ToVector3(),
-                   engine::Quaternion(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z));
+    bool first = true;
+    for (const LeafPoseSaveInfo& pose : record.leafPoses) {
+        const engine::Quaternion rotation(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
+        if (!IsFinitePose(pose.position.ToVector3(), rotation)) continue;
+        if (!first) out += ',';
+        first = false;
+        AppendPose(out, pose.leafId, pose.position.ToVector3(), rotation);
     }
     out += "]}";
     return out;
@@ -322,7 +363,7 @@ std::optional<LeafAreaWorldSaveInfo> LeafWorldRecordText::Read(std::string_view 
         if (key == "version") {
             record.version = p.Int();
         } else if (key == "leafArea") {
-            record.leafArea = p.PeekString() ? ParseAreaName(p) : static_cast<LeafArea>(p.Int());
+            record.leafArea = p.PeekString() ? ParseAreaName(p) : ParseAreaNumber(p);
         } else if (key == "leafCount") {
             record.leafCount = p.Int();
         } else if (key == "collectedLeafIds") {

@@ -31,10 +31,11 @@ public:
     static constexpr std::size_t MaxPoseBytes = 192;
 
     // Appends the record of the leaves `indices` of `leaves` (all of area `area`, ascending):
-    // every pose, and the ids of the collected ones.
-    static void AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
+    // every pose, and the ids of the collected ones. A pose that is not finite is left out;
+    // returns how many were.
+    static std::size_t AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
                                  std::span<const std::int32_t> indices);
-    // The text of a record.
+    // The text of a record (poses that are not finite left out).
     static std::string Write(const LeafAreaWorldSaveInfo& record);
     // The record of a text; none for the text null or an empty text. Throws
     // LeafWorldRecordError for anything else that is not such a record.

@@ -20,6 +20,7 @@
 #include "game/foundation/EventSystemManager.h"
 #include "game/foundation/GameInfo.h"
 #include "game/player/ILeafWorldLink.h"
+#include "game/player/PlayerInfoGuard.h"
 
 #include <algorithm>
 #include <charconv>
@@ -984,22 +985,30 @@ PlayerInfo PlayerManager::CreateDefaultPlayerInfo() const {
 
 void PlayerManager::CapturePlayerInfo() {
     PlayerInfo& info = EnsurePlayerInfo();
-    info.coinCount = coinCount;
+    std::vector<std::string> refused;
+    PlayerInfoGuard::KeepFinite(info.coinCount, coinCount, "coinCount", refused);
     // Leaves on their way to the player are stored as carried: the area already counted them
     // and the leaf world stores them as collected, so a game loaded from this save has them.
     info.collectedLeafCount = ClampCount(std::int64_t{collectedLeafCount} + _collectingLeafCount, 0, maxCollectedLeafCount);
     info.maxCollectedLeafCount = maxCollectedLeafCount;
-    info.defaultLeafGloat = defaultLeafGloat;
+    PlayerInfoGuard::KeepFinite(info.defaultLeafGloat, defaultLeafGloat, "defaultLeafGloat", refused);
     info.selectableLeafCount = selectableLeafCount;
-    info.collectCooldown = collectCooldown;
-    info.playerPosition = PlayerInfoVector3(GetTransform().Position());
-    info.playerRotation = PlayerInfoVector3(GetTransform().EulerAngles());
+    PlayerInfoGuard::KeepFinite(info.collectCooldown, collectCooldown, "collectCooldown", refused);
+    PlayerInfoGuard::KeepFinite(info.playerPosition, PlayerInfoVector3(GetTransform().Position()), "playerPosition", refused);
+    PlayerInfoGuard::KeepFinite(info.playerRotation, PlayerInfoVector3(GetTransform().EulerAngles()), "playerRotation",
+                                refused);
     info.hasActiveLeafArea = _hasActiveLeafArea;
     info.activeLeafArea = _activeLeafArea;
+    for (const std::string& member : refused) {
+        engine::Log::Warning("PlayerInfo." + member + " is not finite; the save keeps its last value");
+    }
 }
 
 std::string PlayerManager::SerializePlayerInfo(const PlayerInfo& info) {
     PlayerInfo copy = info;  // the field writer visits mutable records
+    for (const std::string& change : PlayerInfoGuard::MakeWritable(copy)) {
+        engine::Log::Warning("PlayerInfo: " + change + "; written as the fresh record's value");
+    }
     return engine::ToJsonText(copy, engine::JsonWriteOptions{engine::EnumStyle::Number, {}});
 }
 
@@ -1008,6 +1017,7 @@ std::optional<PlayerInfo> PlayerManager::DeserializePlayerInfo(std::string_view 
     if (!engine::FromJsonText(json, info)) return std::nullopt;
     CheckMapKeys(info.AreaProgressMap, "AreaProgressMap");
     CheckMapKeys(info.ToolSaveMap, "ToolSaveMap");
+    PlayerInfoGuard::ClampCounts(info);
     return info;
 }
 
