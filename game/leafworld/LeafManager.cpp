@@ -5,9 +5,12 @@
 //   yard, each record built in place from its baked record); everything else refers to a leaf
 //   by its index. The baked records themselves stay in the sidecar asset and are not copied.
 // - Each area with leaves keeps its leaf indices, so area work (saving, loading, clearing,
-//   totals) touches only that area's leaves, and the text of its last save with a dirty flag:
-//   every save still writes every area's record, but only areas whose leaves changed since
-//   are serialized again (in play that is the active area alone).
+//   totals) touches only that area's leaves, and a dirty flag for its last save:
+//   every save still leaves every area's record in the store, but only areas whose leaves
+//   changed since are serialized again (in play that is the active area alone). The texts
+//   are not kept here: the store's value stamp of each key, taken after the write, tells
+//   whether the store still holds it, and the store keeps long values in its file alone, so
+//   a large yard's records are not held in memory at all between saves.
 // - Dormant drawing follows the grid: visible cells are recollected only when the camera moved
 //   or turned past a threshold, changed its projection, or the refresh interval passed; each
 //   cell keeps its matrices until one of its leaves changes; the merged batches are rebuilt
@@ -263,7 +266,7 @@ void LeafManager::BuildAreaStates() {
         for (std::size_t s = 0; s < _areaStates.size(); ++s) {
             if (_areaStates[s].area == area) return static_cast<int>(s);
         }
-        _areaStates.push_back(AreaState{area, {}, true, {}});
+        _areaStates.push_back(AreaState{area, {}, true, 0});
         const int slot = static_cast<int>(_areaStates.size() - 1);
         if (value >= 0 && value < DirectSlots) slotOf[static_cast<std::size_t>(value)] = slot;
         return slot;
@@ -1108,13 +1111,17 @@ void LeafManager::SaveLeafWorld(FlushStore flush) {
 void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     AreaState* state = FindAreaState(area);
     if (!state) return;
-    if (state->saveDirty) {
-        state->savedText.clear();
-        LeafWorldRecordText::AppendAreaRecord(state->savedText, area, _allLeaves, state->leafIndices);
+    const std::string key = GetLeafWorldAreaPrefsKey(area);
+    // An unchanged area whose text the store still holds is written already.
+    const bool stored = state->savedStamp != 0 && engine::Prefs::ValueStamp(key) == state->savedStamp;
+    if (state->saveDirty || !stored) {
+        ++(state->saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
+        std::string text;
+        LeafWorldRecordText::AppendAreaRecord(text, area, _allLeaves, state->leafIndices);
+        engine::Prefs::SetString(key, text);
+        state->savedStamp = engine::Prefs::ValueStamp(key);
         state->saveDirty = false;
-        ++_areaRecordsSerialized;
     }
-    engine::Prefs::SetString(GetLeafWorldAreaPrefsKey(area), state->savedText);
     if (flush == FlushStore::Yes) engine::Prefs::Flush();
 }
 

@@ -178,8 +178,12 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     // frame; tests and tools may set another).
     void SetRenderCamera(engine::Camera* camera) { _renderCamera = camera; }
     const RenderCounters& GetRenderCounters() const { return _renderCounters; }
-    // Area records serialized by saves so far (an unchanged area reuses its last text).
+    // Area records serialized by saves so far because their leaves had changed (an unchanged
+    // area is not serialized again while the store still holds what was written for it).
     std::uint64_t AreaRecordsSerialized() const { return _areaRecordsSerialized; }
+    // Records of unchanged areas serialized again because the stored text was no longer the
+    // one written for them (removed or replaced behind the leaf world's back).
+    std::uint64_t AreaRecordsRewritten() const { return _areaRecordsRewritten; }
 
     // ---- the active area
     bool IsLeafInActiveArea(const LeafEntity* leaf) const;
@@ -315,12 +319,13 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     void RenderDormantLeaves();
 
 private:
-    // Per area with leaves: its leaves in index order and what its last save wrote.
+    // Per area with leaves: its leaves in index order and whether its last save still stands.
+    // The text itself is not kept: the store's value stamp tells whether it still holds it.
     struct AreaState {
         LeafArea area = LeafArea::MenLang;
         std::vector<std::int32_t> leafIndices;
         bool saveDirty = true;
-        std::string savedText;
+        std::uint64_t savedStamp = 0;  // the store's stamp of the key after the last write
     };
     using RenderBatches = std::vector<std::vector<engine::Matrix4>>;
     struct CellTypeList {
@@ -421,6 +426,7 @@ private:
     LeafArea _activeLeafArea = LeafArea::MenLang;
     RenderCounters _renderCounters;
     std::uint64_t _areaRecordsSerialized = 0;
+    std::uint64_t _areaRecordsRewritten = 0;
     // Save id → pose index while records are applied; sized to the leaves on first use.
     std::vector<std::int32_t> _applyPoseSlots;
     std::vector<std::uint8_t> _applyCollectedFlags;
