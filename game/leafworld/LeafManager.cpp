@@ -118,6 +118,8 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "maxPhysicalCount", maxPhysicalCount);
     engine::Visit(v, "physicalLeafBaseOffset", physicalLeafBaseOffset);
     engine::Visit(v, "physicalLeafRandomOffset", physicalLeafRandomOffset);
+    engine::Visit(v, "maxAwakePhysicalLeaves", maxAwakePhysicalLeaves);
+    engine::Visit(v, "awakeKeepMargin", awakeKeepMargin);
     engine::Visit(v, "playerActivateArea", playerActivateArea);
     engine::Visit(v, "enablePhysicalLeafActivation", enablePhysicalLeafActivation);
     engine::Visit(v, "directionalMoveArea", directionalMoveArea);
@@ -165,6 +167,8 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
         areaCheckTolerance = std::max(areaCheckTolerance, 0.0f);
         maxGroundSlope = std::clamp(maxGroundSlope, 0.0f, 90.0f);
         maxPhysicalCount = std::max(maxPhysicalCount, 0);
+        maxAwakePhysicalLeaves = std::max(maxAwakePhysicalLeaves, 0);
+        awakeKeepMargin = std::max(awakeKeepMargin, 0.0f);
         physicalLeafBaseOffset = std::max(physicalLeafBaseOffset, 0.0f);
         physicalLeafRandomOffset = std::max(physicalLeafRandomOffset, 0.0f);
         directionalMoveRadius = std::max(directionalMoveRadius, 0.0f);
@@ -668,10 +672,15 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
         }
         leaf.activeDesireTimer += dt;
         if (leaf.activeDesireTimer > activateDelay) {
+            if (maxAwakePhysicalLeaves > 0) {
+                _readyToWakeLeafIndices.push_back(index);  // woken below, within the cap
+                continue;
+            }
             Activate(&leaf);
             leaf.activeDesireTimer = 0;
         }
     }
+    WakeReadyLeavesWithinCap();
     if (refreshed) {
         ResetUnhandledPreviousCandidates();
         _previousActivationCandidateLeafIndices.assign(_activationCandidateLeafIndices.begin(),

@@ -430,6 +430,44 @@ private:
     // Save id → pose index while records are applied; sized to the leaves on first use.
     std::vector<std::int32_t> _applyPoseSlots;
     std::vector<std::uint8_t> _applyCollectedFlags;
+
+public:
+    // ---- waking cap (LeafManagerWaking.cpp)
+    // Most physics leaves kept awake at once by proximity. Past it the leaves nearest the
+    // player (the origin of the activation polygon) win: a nearer leaf that is ready to wake
+    // puts the farthest awake one back to sleep. 0 keeps no cap. Leaves woken for the aim and
+    // by the inlet come on top of it.
+    std::int32_t maxAwakePhysicalLeaves = 400;
+    // An awake leaf keeps its object against a newcomer less than this much nearer the player,
+    // so leaves at about the same distance do not trade places frame by frame.
+    float awakeKeepMargin = 0.25f;
+
+    // Wakes at once, before the aim sweeps, the dormant leaves of the active area that lie
+    // under the sweep from `origin` along `direction` (a sphere of `radius` over `distance`)
+    // and that proximity would wake but for the cap: at most `maxLeaves`, nearest the eye
+    // first. Those and the awake leaves under the sweep are not put to sleep by the cap until
+    // the next call. Returns how many were woken; none without a cap.
+    int WakeDormantLeavesForAim(const engine::Vector3& origin, const engine::Vector3& direction, float radius,
+                                float distance, int maxLeaves);
+    // Leaves that were ready to wake and stayed dormant because of the cap, summed over frames.
+    std::uint64_t CappedWakeRefusals() const { return _cappedWakeRefusals; }
+
+private:
+    // Wakes the leaves gathered in _readyToWakeLeafIndices this frame within the cap.
+    void WakeReadyLeavesWithinCap();
+    bool IsAimPinned(std::int32_t index) const;
+
+    struct WakeRank {
+        float key;  // distance from the player, less the keep margin for awake leaves
+        std::int32_t index;
+        bool awake;
+    };
+    std::vector<std::int32_t> _readyToWakeLeafIndices;  // this frame's leaves past the activate delay
+    std::vector<WakeRank> _wakeRanking;
+    std::vector<std::int32_t> _aimPinnedLeafIndices;   // sorted; kept awake until the next aim
+    std::vector<std::int32_t> _aimCandidateLeafIndices;
+    std::vector<std::pair<float, std::int32_t>> _aimWakeOrder;
+    std::uint64_t _cappedWakeRefusals = 0;
 };
 
 }  // namespace game
