@@ -114,6 +114,7 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "clearGeneratedObjectsBeforeGenerate", clearGeneratedObjectsBeforeGenerate);
     engine::Visit(v, "renderDormantLeaves", renderDormantLeaves);
     engine::Visit(v, "gridSettings", gridSettings);
+    engine::Visit(v, "detailSettings", detailSettings);
     engine::Visit(v, "physicalLeafPrefab", physicalLeafPrefab);
     engine::Visit(v, "maxPhysicalCount", maxPhysicalCount);
     engine::Visit(v, "physicalLeafBaseOffset", physicalLeafBaseOffset);
@@ -899,7 +900,7 @@ void LeafManager::RenderDormantLeaves() {
                                                          _hasActiveLeafArea, _activeLeafArea);
                 ++_renderCounters.cellCacheRebuilds;
             }
-            AppendCellRenderCache(&cells[static_cast<std::size_t>(index)], _renderBatches);
+            AppendCellAtDetail(index, _renderBatches, -1);
         }
         DrawRenderBatches(_renderBatches);
     }
@@ -928,7 +929,7 @@ bool LeafManager::RefreshVisibleCellsIfNeeded(engine::Camera* camera) {
 
     _previousVisibleCellIndices = _leafGridRuntime->VisibleCellIndices();
     _leafGridRuntime->CollectVisibleCells(camera, gridSettings.frustumBoundsPadding);
-    _visibleCellsChanged = VisibleDrawingChanged();
+    _visibleCellsChanged = VisibleDrawingChanged() || DetailLevelsChanged(position);
     _lastVisibleCamera = camera;
     _lastVisibleCameraPosition = position;
     _lastVisibleCameraRotation = rotation;
@@ -995,7 +996,7 @@ void LeafManager::RebuildCachedDormantRenderBatches() {
                                                      _hasActiveLeafArea, _activeLeafArea);
             ++_renderCounters.cellCacheRebuilds;
         }
-        AppendCellRenderCache(&cells[static_cast<std::size_t>(index)], _cachedDormantRenderBatches, index);
+        AppendCellAtDetail(index, _cachedDormantRenderBatches, index);
     }
     _dormantRenderBatchDirty = false;
     ++_renderCounters.dormantBatchRebuilds;

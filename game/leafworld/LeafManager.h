@@ -15,6 +15,8 @@
 #include "game/leafworld/BakedLeafRecord.h"
 #include "game/leafworld/LeafAreaWorldSaveInfo.h"
 #include "game/leafworld/LeafBakedData.h"
+#include "game/leafworld/LeafDetailLevels.h"
+#include "game/leafworld/LeafDetailSettings.h"
 #include "game/leafworld/LeafEntity.h"
 #include "game/leafworld/LeafGridData.h"
 #include "game/leafworld/LeafGridRuntime.h"
@@ -468,6 +470,22 @@ private:
     std::vector<std::int32_t> _aimCandidateLeafIndices;
     std::vector<std::pair<float, std::int32_t>> _aimWakeOrder;
     std::uint64_t _cappedWakeRefusals = 0;
+
+public:
+    // ---- level of detail of the dormant drawing (LeafManagerDetail.cpp)
+    // How far visible cells draw every leaf and how they thin out beyond.
+    LeafDetailSettings detailSettings;
+
+private:
+    // Appends a visible cell's cache to the batches at the cell's level of detail for the eye
+    // of the last visible-cell refresh: as AppendCellRenderCache at level 0, thinned beyond.
+    void AppendCellAtDetail(std::int32_t index, RenderBatches& targetBatches, int inPlaceCell);
+    // The level a cell has for an eye at `eye`.
+    int CellDetailLevel(std::int32_t index, const engine::Vector3& eye) const;
+    // Whether some visible cell drawn before would now be drawn at another level.
+    bool DetailLevelsChanged(const engine::Vector3& eye) const;
+
+    LeafDetailLevels _detailLevels;
 };
 
 }  // namespace game
