@@ -191,6 +191,13 @@ int App::Run(int argc, char** argv) {
     if (options.seed) Random::InitState(*options.seed);
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
+    if (prepareAssets) {
+        std::string error;
+        if (!prepareAssets(options, error)) {
+            std::fprintf(stderr, "leafyard: %s\n", error.c_str());
+            return 1;
+        }
+    }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(PrefsFilePath(dataDir));

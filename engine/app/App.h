@@ -19,6 +19,10 @@ class App {
 public:
     // Registers the game's component and asset types; called once before any scene loads.
     std::function<void()> registerTypes;
+    // Prepares the asset folder the run loads from, after the built-in or --assets folder is
+    // set and before anything is loaded (the game bakes a --stress-leaves yard here and points
+    // the assets at it). False with `error` stops the run with exit code 1.
+    std::function<bool(const CommandLine& options, std::string& error)> prepareAssets;
     // Start-up settings (frame rate, quality); called once before the first scene loads.
     std::function<void()> beforeFirstScene;
     // The text --dump-state prints on standard output at exit.

@@ -1,6 +1,7 @@
 #include "engine/app/CommandLine.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -52,6 +53,15 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing(flag);
             if (!ParseNumber(*v, n)) return "--seed needs a whole number (got '" + std::string(*v) + "')";
             out.seed = n;
+        } else if (flag == "--stress-leaves") {
+            auto v = value(flag);
+            std::int64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1 || n > MaxStressLeaves) {
+                return "--stress-leaves needs a number of leaves from 1 to " + std::to_string(MaxStressLeaves) + " (got '" +
+                       std::string(*v) + "')";
+            }
+            out.stressLeaves = n;
         } else if (flag == "--width" || flag == "--height") {
             auto v = value(flag);
             int n = 0;
@@ -87,6 +97,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
+           "  --stress-leaves N    play the yard with N leaves; it is baked once into\n"
+           "                       $XDG_CACHE_HOME/leafyard (or ~/.cache/leafyard) and loaded from there\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

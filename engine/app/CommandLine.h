@@ -22,6 +22,10 @@ struct CommandLine {
     int height = 720;
     std::string inputScript;
     bool touchUi = false;               // show the on-screen touch controls on any device
+    std::optional<std::int64_t> stressLeaves;  // play a yard of this many leaves (baked once)
+
+    // Most leaves --stress-leaves takes (the leaf records of 20 million fill some 4 GB).
+    static constexpr std::int64_t MaxStressLeaves = 20000000;
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);
