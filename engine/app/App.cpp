@@ -213,6 +213,13 @@ int App::Run(int argc, char** argv) {
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
     Log::Info("Assets from " + Assets::Root());
+    if (prepareAssets) {
+        std::string error;
+        if (!prepareAssets(options, error)) {
+            std::fprintf(stderr, "leafyard: %s\n", error.c_str());
+            return 1;
+        }
+    }
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
     // A file size limit makes a save fail with an error instead of ending the game.

@@ -21,6 +21,10 @@ public:
     std::function<void(const CommandLine&)> readCommandLine;
     // Registers the game's component and asset types; called once before any scene loads.
     std::function<void()> registerTypes;
+    // Prepares the asset folder the run loads from, after the built-in or --assets folder is
+    // set and before anything is loaded (the game bakes a --stress-leaves yard here and points
+    // the assets at it). False with `error` stops the run with exit code 1.
+    std::function<bool(const CommandLine& options, std::string& error)> prepareAssets;
     // Start-up settings (frame rate, quality); called once before the first scene loads.
     std::function<void()> beforeFirstScene;
     // Checks of what the first scene needs beyond its own file (configuration assets found by

@@ -1,6 +1,7 @@
 #include "engine/app/CommandLine.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -67,6 +68,15 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!v) return missing(flag);
             if (!ParseNumber(*v, n)) return "--seed needs a whole number (got '" + std::string(*v) + "')";
             out.seed = n;
+        } else if (flag == "--stress-leaves") {
+            auto v = value(flag);
+            std::int64_t n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1 || n > MaxStressLeaves) {
+                return "--stress-leaves needs a number of leaves from 1 to " + std::to_string(MaxStressLeaves) + " (got '" +
+                       std::string(*v) + "')";
+            }
+            out.stressLeaves = n;
         } else if (flag == "--width" || flag == "--height") {
             auto v = value(flag);
             int n = 0;
@@ -107,6 +117,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --autoplay-areas N   the demo player stops once N areas are clear\n"
            "  --save-every N       for crash tests: change the game a little and save it every N\n"
            "                       frames, printing \"saved K\" once save K is on disk\n"
+           "  --stress-leaves N    play the yard with N leaves; it is baked once into\n"
+           "                       $XDG_CACHE_HOME/leafyard (or ~/.cache/leafyard) and loaded from there\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

@@ -25,6 +25,10 @@ struct CommandLine {
     bool autoplay = false;              // the demo player plays the game
     int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
     std::optional<std::int64_t> saveEvery;  // tests: save every N frames (App::saveDrill)
+    std::optional<std::int64_t> stressLeaves;  // play a yard of this many leaves (baked once)
+
+    // Most leaves --stress-leaves takes (the leaf records of 20 million fill some 4 GB).
+    static constexpr std::int64_t MaxStressLeaves = 20000000;
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,9 @@
 #include <sys/stat.h>
 #include <system_error>
 
-// Memory is the truth. Every key lives in `_values`; `_dirty` names the keys set or deleted since
+// Memory is the truth. Every key lives in `_values`, and so does every value but the long ones
+// that have reached the file: those are read back from it when asked for (`_inFileOnly`), so a
+// large save is not held twice, once by the game that wrote it and once here. `_dirty` names the keys set or deleted since
 // the last flush, so a flush writes only those rows and a flush with nothing dirty never opens a
 // transaction. A failed flush rolls back and leaves `_dirty` as it was, so the next one retries.
 //
@@ -53,6 +56,32 @@ constexpr std::array<char, 16> SqliteMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ',
 // journal_size_limit: after the log starts over, a log left bigger than this by an unusually
 // large save is cut back to it.
 constexpr std::int64_t LogSizeLimitBytes = 32 * 1024 * 1024;
+
+// Value stamps of every store of the process come from one counter, so a stamp taken from one
+// store never matches another's.
+std::atomic<std::uint64_t> g_lastValueStamp{0};
+
+// A 64-bit hash that tells a value kept in the file alone from a new one without reading it
+// back; eight bytes a step, since the values hashed are whole saves.
+std::uint64_t HashOf(std::string_view text) {
+    constexpr std::uint64_t K1 = 0xff51afd7ed558ccdull;
+    constexpr std::uint64_t K2 = 0xc4ceb9fe1a85ec53ull;
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        hash ^= word * K1;
+        hash = ((hash << 29) | (hash >> 35)) * K2;
+    }
+    std::uint64_t tail = 0;
+    if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
+    hash ^= tail * K1;
+    hash ^= hash >> 33;
+    hash *= K2;
+    hash ^= hash >> 33;
+    return hash;
+}
 
 std::uint32_t ReadBigEndian(const unsigned char* bytes, int count) {
     std::uint32_t value = 0;
@@ -198,6 +227,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& filePath) 
             return store;
         }
         store->_values.clear();
+        store->_inFileOnly.clear();
+        store->_stamps.clear();
         Log::Error("Save file '" + filePath + "' cannot be used: " + reason +
                    ". Progress is kept in memory only and the file is left untouched.");
     }
@@ -320,8 +351,28 @@ bool KeyValueStore::LoadReadOnly() {
                 rc == SQLITE_OK && verdict == "ok"
                     ? QueryText(_db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &rc)
                     : std::string();
-            const bool loaded = rc == SQLITE_OK && verdict == "ok" && kind == "table" && CheckTableShape(_db).empty() &&
-                                ReadRows().empty();
+            bool loaded = rc == SQLITE_OK && verdict == "ok" && kind == "table" && CheckTableShape(_db).empty() &&
+                          ReadRows().empty();
+            if (loaded && !_inFileOnly.empty()) {
+                // The file is closed again below, so a save opened read-only keeps even its long
+                // values in memory: there is no file to read them back from later.
+                sqlite3_stmt* select = nullptr;
+                loaded = sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK;
+                for (auto it = _inFileOnly.begin(); loaded && it != _inFileOnly.end(); ++it) {
+                    sqlite3_bind_text64(select, 1, it->first.data(), it->first.size(), SQLITE_STATIC, SQLITE_UTF8);
+                    const auto* text = sqlite3_step(select) == SQLITE_ROW
+                                           ? reinterpret_cast<const char*>(sqlite3_column_text(select, 0))
+                                           : nullptr;
+                    if (text) {
+                        _values.insert_or_assign(it->first, std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(select, 0))));
+                    } else {
+                        loaded = false;
+                    }
+                    sqlite3_reset(select);
+                }
+                sqlite3_finalize(select);
+                _inFileOnly.clear();
+            }
             sqlite3_close_v2(_db);
             _db = nullptr;
             if (loaded) return true;
@@ -346,7 +397,14 @@ std::string KeyValueStore::ReadRows() {
         const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const auto valueBytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
         if (!key || !value) continue;  // only a table made by hand can hold NULLs
-        _values.insert_or_assign(std::string(key, keyBytes), std::string(value, valueBytes));
+        std::string name(key, keyBytes);
+        if (valueBytes > ResidentValueLimitBytes) {
+            _values.insert_or_assign(name, std::string());
+            _inFileOnly.insert_or_assign(name, InFileValue{valueBytes, HashOf(std::string_view(value, valueBytes))});
+        } else {
+            _values.insert_or_assign(name, std::string(value, valueBytes));
+        }
+        Restamp(name);
     }
     std::string reason = rc == SQLITE_DONE ? std::string() : Describe(_db, "cannot read table prefs");
     sqlite3_finalize(statement);
@@ -370,8 +428,10 @@ std::string KeyValueStore::PrepareStatements() {
 
 void KeyValueStore::CloseDatabase() {
     _checkpointer.reset();
-    for (sqlite3_stmt* statement : {_updateRow, _insertRow, _deleteRow, _deleteAllRows}) sqlite3_finalize(statement);
-    _updateRow = _insertRow = _deleteRow = _deleteAllRows = nullptr;
+    for (sqlite3_stmt* statement : {_updateRow, _insertRow, _deleteRow, _deleteAllRows, _selectValue}) {
+        sqlite3_finalize(statement);
+    }
+    _updateRow = _insertRow = _deleteRow = _deleteAllRows = _selectValue = nullptr;
     if (!_db) return;
     if (_backing == Backing::Database) {
         // Leaves the data in the file itself and the log empty, so a copy of the file alone is
@@ -397,18 +457,64 @@ bool KeyValueStore::HasKey(std::string_view key) const { return _values.find(key
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const auto found = _values.find(key);
-    return found != _values.end() ? found->second : std::string(defaultValue);
+    if (found == _values.end()) return std::string(defaultValue);
+    if (_inFileOnly.find(key) != _inFileOnly.end()) {
+        std::string value;
+        if (ReadValueFromFile(key, value)) return value;
+        return std::string(defaultValue);
+    }
+    return found->second;
+}
+
+bool KeyValueStore::ReadValueFromFile(std::string_view key, std::string& value) const {
+    if (!_db) return false;
+    if (!_selectValue &&
+        sqlite3_prepare_v3(_db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &_selectValue,
+                           nullptr) != SQLITE_OK) {
+        Log::Error("Save file '" + _filePath + "': " + Describe(_db, "cannot prepare reading a value"));
+        return false;
+    }
+    sqlite3_bind_text64(_selectValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    const int rc = sqlite3_step(_selectValue);
+    bool read = false;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_selectValue, 0));
+        if (text) {
+            value.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(_selectValue, 0)));
+            read = true;
+        }
+    }
+    if (!read) {
+        Log::Error("Save file '" + _filePath + "': the value of '" + std::string(key) + "' cannot be read back (" +
+                   (rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string("its row is gone") : std::string(sqlite3_errmsg(_db))) +
+                   ")");
+    }
+    sqlite3_reset(_selectValue);
+    sqlite3_clear_bindings(_selectValue);
+    return read;
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     const auto found = _values.find(key);
     if (found != _values.end()) {
-        // The file already holds this value, or a dirty mark already covers it.
-        if (found->second == value) return;
-        found->second.assign(value);
+        if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) {
+            // Read back only when the length and hash say it may be the same value.
+            std::string held;
+            if (inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) &&
+                ReadValueFromFile(key, held) && held == value) {
+                return;
+            }
+            _inFileOnly.erase(inFile);
+            found->second.assign(value);
+        } else {
+            // The file already holds this value, or a dirty mark already covers it.
+            if (found->second == value) return;
+            found->second.assign(value);
+        }
     } else {
         _values.emplace(std::string(key), std::string(value));
     }
+    Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
 }
 
@@ -417,14 +523,52 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     // Absent in memory means absent on disk after the next flush already.
     if (found == _values.end()) return;
     _values.erase(found);
+    if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) _inFileOnly.erase(inFile);
+    Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
 }
 
 void KeyValueStore::DeleteAll() {
     if (_values.empty() && !HasPendingChanges()) return;
     _values.clear();
+    _inFileOnly.clear();
+    _stamps.clear();
     _dirty.clear();
     _clearPending = true;
+}
+
+void KeyValueStore::Restamp(std::string_view key) {
+    const auto stamp = _stamps.find(key);
+    if (_values.find(key) == _values.end()) {
+        if (stamp != _stamps.end()) _stamps.erase(stamp);
+        return;
+    }
+    const std::uint64_t next = g_lastValueStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (stamp != _stamps.end()) {
+        stamp->second = next;
+    } else {
+        _stamps.emplace(std::string(key), next);
+    }
+}
+
+std::uint64_t KeyValueStore::ValueStamp(std::string_view key) const {
+    const auto stamp = _stamps.find(key);
+    return stamp != _stamps.end() ? stamp->second : 0;
+}
+
+std::size_t KeyValueStore::ResidentValueBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, value] : _values) bytes += value.capacity();
+    return bytes;
+}
+
+void KeyValueStore::EvictFlushedValues(const KeySet& flushed) {
+    for (const std::string& key : flushed) {
+        const auto found = _values.find(key);
+        if (found == _values.end() || found->second.size() <= ResidentValueLimitBytes) continue;
+        _inFileOnly.insert_or_assign(key, InFileValue{found->second.size(), HashOf(found->second)});
+        std::string().swap(found->second);
+    }
 }
 
 bool KeyValueStore::HasPendingChanges() const { return _clearPending || !_dirty.empty(); }
@@ -499,6 +643,7 @@ bool KeyValueStore::Flush() {
                    std::to_string(_dirty.size() + (_clearPending ? 1 : 0)) + " change(s) stay pending for the next save.");
         return false;
     }
+    EvictFlushedValues(_dirty);
     _dirty.clear();
     _clearPending = false;
     if (_checkpointer) _checkpointer->Request();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -59,6 +61,14 @@ public:
     const std::string& FilePath() const;
     // True when some change has not been flushed yet.
     bool HasPendingChanges() const;
+    // A number that changes whenever the value under `key` changes (set to another value,
+    // deleted, every key removed) and is never reused, in any store of the process; 0 for a
+    // key without a value. A caller that remembers it after a write knows, while it is
+    // unchanged, that the store still holds what it wrote, without reading the value back.
+    std::uint64_t ValueStamp(std::string_view key) const;
+    // Bytes of values held in memory. A store with a file keeps a large value only in the file
+    // once it is flushed (or loaded) and reads it back when asked for it.
+    std::size_t ResidentValueBytes() const;
 
     // Pages of this size keep a 2 MB value to 32 pages, and one save to a few hundred log
     // writes; only a new file takes it (SQLite cannot change it in WAL mode).
@@ -68,6 +78,9 @@ public:
     static constexpr int PageCacheKiB = 64 * 1024;
     // How long a write waits for another process that holds the file's write lock.
     static constexpr int BusyTimeoutMs = 100;
+    // Values longer than this stay in the file alone once they are there: the leaf-world
+    // records of a large yard would otherwise be held twice, by the game and by the store.
+    static constexpr std::size_t ResidentValueLimitBytes = 4096;
 
 private:
     enum class Backing { Memory, Database, Unusable, ReadOnly };
@@ -86,6 +99,12 @@ private:
     using Map = std::map<std::string, std::string, std::less<>>;
     using KeySet = std::set<std::string, std::less<>>;
 
+    // The value of a key kept in the file alone; false (with an error logged) when unreadable.
+    bool ReadValueFromFile(std::string_view key, std::string& value) const;
+    // Drops the memory copy of the flushed values that are long enough to be read back.
+    void EvictFlushedValues(const KeySet& flushed);
+    void Restamp(std::string_view key);
+
     Backing _backing;
     std::string _filePath;
     Map _values;                 // the truth; the file follows it at each flush
@@ -99,6 +118,15 @@ private:
     dev_t _fileDevice = 0;  // identity of the file at open, to notice it being removed
     ino_t _fileInode = 0;
     std::unique_ptr<WalCheckpointer> _checkpointer;
+    // A value held by the file alone (empty in `_values`): its length and hash, so setting it
+    // again to something else is told without reading it back.
+    struct InFileValue {
+        std::size_t bytes = 0;
+        std::uint64_t hash = 0;
+    };
+    std::map<std::string, InFileValue, std::less<>> _inFileOnly;
+    mutable sqlite3_stmt* _selectValue = nullptr;
+    std::map<std::string, std::uint64_t, std::less<>> _stamps;
 };
 
 }  // namespace engine

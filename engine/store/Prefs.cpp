@@ -29,6 +29,8 @@ void Prefs::DeleteAll() { Store().DeleteAll(); }
 
 bool Prefs::Flush() { return Store().Flush(); }
 
+std::uint64_t Prefs::ValueStamp(std::string_view key) { return Store().ValueStamp(key); }
+
 void Prefs::SetStore(KeyValueStore* store) { installedStore = store; }
 
 KeyValueStore& Prefs::Store() { return installedStore ? *installedStore : StandInStore(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     static void DeleteAll();
     // Writes every change since the last flush in one transaction; false when that failed.
     static bool Flush();
+    // Changes whenever the value under `key` changes; 0 without a value (KeyValueStore::ValueStamp).
+    static std::uint64_t ValueStamp(std::string_view key);
 
     // Installs the store calls go to (not owned; the app keeps it alive while installed and
     // installs null before destroying it). Null goes back to the stand-in store in memory.

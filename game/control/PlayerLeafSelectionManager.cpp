@@ -27,6 +27,7 @@
 #include "game/control/InputModeSwitcher.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
 
 #include <algorithm>
@@ -215,6 +216,12 @@ void PlayerLeafSelectionManager::SelectLeavesFromCameraForward() {
     _desiredLeaves.clear();
     TrashBin* binCandidate = nullptr;
     float bestBinDistance = std::numeric_limits<float>::max();
+    // Leaves under the sweep that the leaf world's waking cap left dormant wake first, so every
+    // leaf aimed at can be picked.
+    if (LeafManager* leafWorld = LeafManager::Instance()) {
+        const engine::Transform& eye = selectionCamera->GetTransform();
+        leafWorld->WakeDormantLeavesForAim(eye.Position(), eye.Forward(), selectionRadius, selectionDistance, maxHits);
+    }
     const SweepMasks masks = Masks();
     SweepInto(masks.targets, binCandidate, bestBinDistance);
     if (masks.leaves != 0) SweepInto(masks.leaves, binCandidate, bestBinDistance);

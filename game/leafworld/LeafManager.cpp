@@ -5,9 +5,12 @@
 //   yard, each record built in place from its baked record); everything else refers to a leaf
 //   by its index. The baked records themselves stay in the sidecar asset and are not copied.
 // - Each area with leaves keeps its leaf indices, so area work (saving, loading, clearing,
-//   totals) touches only that area's leaves, and the text of its last save with a dirty flag:
-//   every save still writes every area's record, but only areas whose leaves changed since
-//   are serialized again (in play that is the active area alone).
+//   totals) touches only that area's leaves, and a dirty flag for its last save:
+//   every save still leaves every area's record in the store, but only areas whose leaves
+//   changed since are serialized again (in play that is the active area alone). The texts
+//   are not kept here: the store's value stamp of each key, taken after the write, tells
+//   whether the store still holds it, and the store keeps long values in its file alone, so
+//   a large yard's records are not held in memory at all between saves.
 // - Dormant drawing follows the grid: visible cells are recollected only when the camera moved
 //   or turned past a threshold, changed its projection, or the refresh interval passed; each
 //   cell keeps its matrices until one of its leaves changes; the merged batches are rebuilt
@@ -116,10 +119,13 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "clearGeneratedObjectsBeforeGenerate", clearGeneratedObjectsBeforeGenerate);
     engine::Visit(v, "renderDormantLeaves", renderDormantLeaves);
     engine::Visit(v, "gridSettings", gridSettings);
+    engine::Visit(v, "detailSettings", detailSettings);
     engine::Visit(v, "physicalLeafPrefab", physicalLeafPrefab);
     engine::Visit(v, "maxPhysicalCount", maxPhysicalCount);
     engine::Visit(v, "physicalLeafBaseOffset", physicalLeafBaseOffset);
     engine::Visit(v, "physicalLeafRandomOffset", physicalLeafRandomOffset);
+    engine::Visit(v, "maxAwakePhysicalLeaves", maxAwakePhysicalLeaves);
+    engine::Visit(v, "awakeKeepMargin", awakeKeepMargin);
     engine::Visit(v, "playerActivateArea", playerActivateArea);
     engine::Visit(v, "enablePhysicalLeafActivation", enablePhysicalLeafActivation);
     engine::Visit(v, "directionalMoveArea", directionalMoveArea);
@@ -167,6 +173,8 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
         areaCheckTolerance = std::max(areaCheckTolerance, 0.0f);
         maxGroundSlope = std::clamp(maxGroundSlope, 0.0f, 90.0f);
         maxPhysicalCount = std::max(maxPhysicalCount, 0);
+        maxAwakePhysicalLeaves = std::max(maxAwakePhysicalLeaves, 0);
+        awakeKeepMargin = std::max(awakeKeepMargin, 0.0f);
         physicalLeafBaseOffset = std::max(physicalLeafBaseOffset, 0.0f);
         physicalLeafRandomOffset = std::max(physicalLeafRandomOffset, 0.0f);
         directionalMoveRadius = std::max(directionalMoveRadius, 0.0f);
@@ -268,7 +276,7 @@ void LeafManager::BuildAreaStates() {
         for (std::size_t s = 0; s < _areaStates.size(); ++s) {
             if (_areaStates[s].area == area) return static_cast<int>(s);
         }
-        _areaStates.push_back(AreaState{area, {}, true, {}});
+        _areaStates.push_back(AreaState{area, {}, true, 0});
         const int slot = static_cast<int>(_areaStates.size() - 1);
         if (value >= 0 && value < DirectSlots) slotOf[static_cast<std::size_t>(value)] = slot;
         return slot;
@@ -676,10 +684,15 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
         }
         leaf.activeDesireTimer += dt;
         if (leaf.activeDesireTimer > activateDelay) {
+            if (maxAwakePhysicalLeaves > 0) {
+                _readyToWakeLeafIndices.push_back(index);  // woken below, within the cap
+                continue;
+            }
             Activate(&leaf);
             leaf.activeDesireTimer = 0;
         }
     }
+    WakeReadyLeavesWithinCap();
     if (refreshed) {
         ResetUnhandledPreviousCandidates();
         _previousActivationCandidateLeafIndices.assign(_activationCandidateLeafIndices.begin(),
@@ -898,7 +911,7 @@ void LeafManager::RenderDormantLeaves() {
                                                          _hasActiveLeafArea, _activeLeafArea);
                 ++_renderCounters.cellCacheRebuilds;
             }
-            AppendCellRenderCache(&cells[static_cast<std::size_t>(index)], _renderBatches);
+            AppendCellAtDetail(index, _renderBatches, -1);
         }
         DrawRenderBatches(_renderBatches);
     }
@@ -927,7 +940,7 @@ bool LeafManager::RefreshVisibleCellsIfNeeded(engine::Camera* camera) {
 
     _previousVisibleCellIndices = _leafGridRuntime->VisibleCellIndices();
     _leafGridRuntime->CollectVisibleCells(camera, gridSettings.frustumBoundsPadding);
-    _visibleCellsChanged = VisibleDrawingChanged();
+    _visibleCellsChanged = VisibleDrawingChanged() || DetailLevelsChanged(position);
     _lastVisibleCamera = camera;
     _lastVisibleCameraPosition = position;
     _lastVisibleCameraRotation = rotation;
@@ -994,7 +1007,7 @@ void LeafManager::RebuildCachedDormantRenderBatches() {
                                                      _hasActiveLeafArea, _activeLeafArea);
             ++_renderCounters.cellCacheRebuilds;
         }
-        AppendCellRenderCache(&cells[static_cast<std::size_t>(index)], _cachedDormantRenderBatches, index);
+        AppendCellAtDetail(index, _cachedDormantRenderBatches, index);
     }
     _dormantRenderBatchDirty = false;
     ++_renderCounters.dormantBatchRebuilds;
@@ -1119,17 +1132,21 @@ void LeafManager::SaveLeafWorld(FlushStore flush) {
 void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     AreaState* state = FindAreaState(area);
     if (!state) return;
-    if (state->saveDirty) {
-        state->savedText.clear();
-        const std::size_t leftOut = LeafWorldRecordText::AppendAreaRecord(state->savedText, area, _allLeaves, state->leafIndices);
+    const std::string key = GetLeafWorldAreaPrefsKey(area);
+    // An unchanged area whose text the store still holds is written already.
+    const bool stored = state->savedStamp != 0 && engine::Prefs::ValueStamp(key) == state->savedStamp;
+    if (state->saveDirty || !stored) {
+        ++(state->saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
+        std::string text;
+        const std::size_t leftOut = LeafWorldRecordText::AppendAreaRecord(text, area, _allLeaves, state->leafIndices);
         if (leftOut > 0) {
             engine::Log::Warning("Leaf world record of area " + engine::EnumName(area) + ": " + std::to_string(leftOut) +
                                  " poses that are not finite were left out; those leaves load at their authored pose");
         }
+        engine::Prefs::SetString(key, text);
+        state->savedStamp = engine::Prefs::ValueStamp(key);
         state->saveDirty = false;
-        ++_areaRecordsSerialized;
     }
-    engine::Prefs::SetString(GetLeafWorldAreaPrefsKey(area), state->savedText);
     if (flush == FlushStore::Yes) engine::Prefs::Flush();
 }
 

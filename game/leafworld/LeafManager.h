@@ -15,6 +15,8 @@
 #include "game/leafworld/BakedLeafRecord.h"
 #include "game/leafworld/LeafAreaWorldSaveInfo.h"
 #include "game/leafworld/LeafBakedData.h"
+#include "game/leafworld/LeafDetailLevels.h"
+#include "game/leafworld/LeafDetailSettings.h"
 #include "game/leafworld/LeafEntity.h"
 #include "game/leafworld/LeafGridData.h"
 #include "game/leafworld/LeafGridRuntime.h"
@@ -178,8 +180,12 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     // frame; tests and tools may set another).
     void SetRenderCamera(engine::Camera* camera) { _renderCamera = camera; }
     const RenderCounters& GetRenderCounters() const { return _renderCounters; }
-    // Area records serialized by saves so far (an unchanged area reuses its last text).
+    // Area records serialized by saves so far because their leaves had changed (an unchanged
+    // area is not serialized again while the store still holds what was written for it).
     std::uint64_t AreaRecordsSerialized() const { return _areaRecordsSerialized; }
+    // Records of unchanged areas serialized again because the stored text was no longer the
+    // one written for them (removed or replaced behind the leaf world's back).
+    std::uint64_t AreaRecordsRewritten() const { return _areaRecordsRewritten; }
 
     // ---- the active area
     bool IsLeafInActiveArea(const LeafEntity* leaf) const;
@@ -328,12 +334,13 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     void RenderDormantLeaves();
 
 private:
-    // Per area with leaves: its leaves in index order and what its last save wrote.
+    // Per area with leaves: its leaves in index order and whether its last save still stands.
+    // The text itself is not kept: the store's value stamp tells whether it still holds it.
     struct AreaState {
         LeafArea area = LeafArea::MenLang;
         std::vector<std::int32_t> leafIndices;
         bool saveDirty = true;
-        std::string savedText;
+        std::uint64_t savedStamp = 0;  // the store's stamp of the key after the last write
     };
     using RenderBatches = std::vector<std::vector<engine::Matrix4>>;
     struct CellTypeList {
@@ -434,9 +441,64 @@ private:
     LeafArea _activeLeafArea = LeafArea::MenLang;
     RenderCounters _renderCounters;
     std::uint64_t _areaRecordsSerialized = 0;
+    std::uint64_t _areaRecordsRewritten = 0;
     // Save id → pose index while records are applied; sized to the leaves on first use.
     std::vector<std::int32_t> _applyPoseSlots;
     std::vector<std::uint8_t> _applyCollectedFlags;
+
+public:
+    // ---- waking cap (LeafManagerWaking.cpp)
+    // Most physics leaves kept awake at once by proximity. Past it the leaves nearest the
+    // player (the origin of the activation polygon) win: a nearer leaf that is ready to wake
+    // puts the farthest awake one back to sleep. 0 keeps no cap. Leaves woken for the aim and
+    // by the inlet come on top of it.
+    std::int32_t maxAwakePhysicalLeaves = 400;
+    // An awake leaf keeps its object against a newcomer less than this much nearer the player,
+    // so leaves at about the same distance do not trade places frame by frame.
+    float awakeKeepMargin = 0.25f;
+
+    // Wakes at once, before the aim sweeps, the dormant leaves of the active area that lie
+    // under the sweep from `origin` along `direction` (a sphere of `radius` over `distance`)
+    // and that proximity would wake but for the cap: at most `maxLeaves`, nearest the eye
+    // first. Those and the awake leaves under the sweep are not put to sleep by the cap until
+    // the next call. Returns how many were woken; none without a cap.
+    int WakeDormantLeavesForAim(const engine::Vector3& origin, const engine::Vector3& direction, float radius,
+                                float distance, int maxLeaves);
+    // Leaves that were ready to wake and stayed dormant because of the cap, summed over frames.
+    std::uint64_t CappedWakeRefusals() const { return _cappedWakeRefusals; }
+
+private:
+    // Wakes the leaves gathered in _readyToWakeLeafIndices this frame within the cap.
+    void WakeReadyLeavesWithinCap();
+    bool IsAimPinned(std::int32_t index) const;
+
+    struct WakeRank {
+        float key;  // distance from the player, less the keep margin for awake leaves
+        std::int32_t index;
+        bool awake;
+    };
+    std::vector<std::int32_t> _readyToWakeLeafIndices;  // this frame's leaves past the activate delay
+    std::vector<WakeRank> _wakeRanking;
+    std::vector<std::int32_t> _aimPinnedLeafIndices;   // sorted; kept awake until the next aim
+    std::vector<std::int32_t> _aimCandidateLeafIndices;
+    std::vector<std::pair<float, std::int32_t>> _aimWakeOrder;
+    std::uint64_t _cappedWakeRefusals = 0;
+
+public:
+    // ---- level of detail of the dormant drawing (LeafManagerDetail.cpp)
+    // How far visible cells draw every leaf and how they thin out beyond.
+    LeafDetailSettings detailSettings;
+
+private:
+    // Appends a visible cell's cache to the batches at the cell's level of detail for the eye
+    // of the last visible-cell refresh: as AppendCellRenderCache at level 0, thinned beyond.
+    void AppendCellAtDetail(std::int32_t index, RenderBatches& targetBatches, int inPlaceCell);
+    // The level a cell has for an eye at `eye`.
+    int CellDetailLevel(std::int32_t index, const engine::Vector3& eye) const;
+    // Whether some visible cell drawn before would now be drawn at another level.
+    bool DetailLevelsChanged(const engine::Vector3& eye) const;
+
+    LeafDetailLevels _detailLevels;
 };
 
 }  // namespace game

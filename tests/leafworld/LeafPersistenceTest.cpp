@@ -210,6 +210,56 @@ TEST_F(PersistenceTest, OnlyAreasThatChangedAreSerializedAgainButEverySaveWrites
     EXPECT_FALSE(store->HasPendingChanges());
 }
 
+// Long records: a driveway of 400 leaves makes a text past the store's resident limit, so
+// between saves neither the leaf world nor the store holds it in memory.
+TEST_F(PersistenceTest, AnUnchangedAreaIsNotSerializedAgainAndNoRecordTextStaysInMemory) {
+    YardSetup setup = Setup();
+    for (int i = 0; i < 400; ++i) {
+        setup.leaves.push_back(Leaf(1.0f + static_cast<float>(i % 16) * 0.5f, 11.0f + static_cast<float>(i / 16) * 0.3f,
+                                    LeafArea::CheDao));
+    }
+    Yard yard = Build(setup);
+    RunFrames(1);
+    const std::size_t residentBefore = store->ResidentValueBytes();
+    yard.player->SaveGame();
+    EXPECT_EQ(yard.manager->AreaRecordsSerialized(), 2u);
+    const std::string driveway = Prefs::GetString(Key(LeafArea::CheDao));
+    ASSERT_GT(driveway.size(), engine::KeyValueStore::ResidentValueLimitBytes);
+    EXPECT_EQ(OnDisk(Key(LeafArea::CheDao)), driveway);
+    // What memory holds after the save is the player record and the small porch record, not
+    // the driveway's text.
+    EXPECT_LT(store->ResidentValueBytes(), residentBefore + driveway.size() / 2);
+
+    // Two more saves without a change: nothing serialized, nothing written, nothing pending.
+    for (int round = 0; round < 2; ++round) {
+        yard.manager->SaveLeafWorld(LeafManager::FlushStore::No);
+        EXPECT_FALSE(store->HasPendingChanges()) << round;
+        yard.player->SaveGame();
+    }
+    EXPECT_EQ(yard.manager->AreaRecordsSerialized(), 2u);
+    EXPECT_EQ(yard.manager->AreaRecordsRewritten(), 0u);
+    EXPECT_EQ(Prefs::GetString(Key(LeafArea::CheDao)), driveway);
+
+    // A change in the driveway serializes the driveway alone.
+    yard.manager->TryCompleteCollectLeaf(&yard.manager->AllLeaves()[20]);
+    yard.player->SaveGame();
+    EXPECT_EQ(yard.manager->AreaRecordsSerialized(), 3u);
+    EXPECT_EQ(OnDisk(Key(LeafArea::CheDao)),
+              LeafManager::SerializeLeafAreaWorldSave(yard.manager->CaptureLeafAreaWorldSave(LeafArea::CheDao)));
+
+    // Records removed behind the leaf world's back are written again by the next save, though
+    // their areas did not change; so is one replaced in the store.
+    yard.manager->DeleteLeafWorldSave(LeafManager::FlushStore::Yes);
+    Prefs::SetString(PlayerManager::PlayerInfoPrefsKey, Prefs::GetString(PlayerManager::PlayerInfoPrefsKey));
+    yard.player->SaveGame();
+    EXPECT_EQ(yard.manager->AreaRecordsSerialized(), 3u);
+    EXPECT_EQ(yard.manager->AreaRecordsRewritten(), 2u);
+    EXPECT_EQ(OnDisk(Key(LeafArea::MenLang)),
+              LeafManager::SerializeLeafAreaWorldSave(yard.manager->CaptureLeafAreaWorldSave(LeafArea::MenLang)));
+    EXPECT_EQ(OnDisk(Key(LeafArea::CheDao)),
+              LeafManager::SerializeLeafAreaWorldSave(yard.manager->CaptureLeafAreaWorldSave(LeafArea::CheDao)));
+}
+
 TEST_F(PersistenceTest, TheRecordTextIsTheEngineWritersAndEitherReadsTheOther) {
     LeafAreaWorldSaveInfo record;
     record.leafArea = LeafArea::GongJuPeng;

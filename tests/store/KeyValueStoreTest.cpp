@@ -515,3 +515,73 @@ TEST_F(KeyValueStoreTest, ClosingPutsEverythingIntoTheMainFile) {
 }
 
 }  // namespace
+
+// ---- Long values live in the file alone once they are there --------------------------------
+
+TEST_F(KeyValueStoreTest, LongValuesAreHeldByTheFileAloneOnceFlushedAndReadBackWhenAsked) {
+    const std::string longText = Filler(200000, 1);
+    const std::string otherText = Filler(200000, 2);  // same length, other bytes
+    const std::size_t emptyBytes = KeyValueStore::InMemory()->ResidentValueBytes();
+    {
+        auto store = KeyValueStore::Open(DbPath());
+        store->SetString("long", longText);
+        store->SetString("short", "kept");
+        EXPECT_GE(store->ResidentValueBytes(), longText.size());  // not flushed: memory holds it
+        ASSERT_TRUE(store->Flush());
+        // 200,000 bytes are gone from memory; the short value stays.
+        EXPECT_LT(store->ResidentValueBytes(), emptyBytes + KeyValueStore::ResidentValueLimitBytes);
+        EXPECT_TRUE(store->HasKey("long"));
+        EXPECT_EQ(store->GetString("long"), longText);
+        EXPECT_EQ(store->GetString("short"), "kept");
+
+        // The same text again is no change; another of the same length is one.
+        store->SetString("long", longText);
+        EXPECT_FALSE(store->HasPendingChanges());
+        store->SetString("long", otherText);
+        EXPECT_TRUE(store->HasPendingChanges());
+        EXPECT_EQ(store->GetString("long"), otherText);
+        ASSERT_TRUE(store->Flush());
+        EXPECT_EQ(store->GetString("long"), otherText);
+    }
+    // Opening leaves the long value in the file too, and reads it on demand.
+    auto reopened = KeyValueStore::Open(DbPath());
+    EXPECT_LT(reopened->ResidentValueBytes(), emptyBytes + KeyValueStore::ResidentValueLimitBytes);
+    EXPECT_EQ(reopened->GetString("long"), otherText);
+    reopened->SetString("long", otherText);
+    EXPECT_FALSE(reopened->HasPendingChanges());
+    reopened->DeleteKey("long");
+    EXPECT_FALSE(reopened->HasKey("long"));
+    EXPECT_EQ(reopened->GetString("long", "gone"), "gone");
+    ASSERT_TRUE(reopened->Flush());
+    EXPECT_EQ(ReadRowsOnDisk(DbPath()).count("long"), 0u);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+TEST_P(KeyValueStoreKindTest, TheValueStampChangesWithEveryChangeOfTheValueAndOnlyThen) {
+    auto store = Make();
+    EXPECT_EQ(store->ValueStamp("a"), 0u);
+    store->SetString("a", Filler(10000, 3));
+    const std::uint64_t first = store->ValueStamp("a");
+    EXPECT_NE(first, 0u);
+    store->SetString("a", Filler(10000, 3));  // the same value
+    EXPECT_EQ(store->ValueStamp("a"), first);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(store->ValueStamp("a"), first);  // flushing (and leaving it to the file) is no change
+    store->SetString("a", Filler(10000, 3));
+    EXPECT_EQ(store->ValueStamp("a"), first);
+    store->SetString("a", "other");
+    const std::uint64_t second = store->ValueStamp("a");
+    EXPECT_NE(second, first);
+    store->DeleteKey("a");
+    EXPECT_EQ(store->ValueStamp("a"), 0u);
+    store->SetString("a", Filler(10000, 3));
+    EXPECT_NE(store->ValueStamp("a"), first);  // never reused
+    EXPECT_NE(store->ValueStamp("a"), second);
+    store->DeleteAll();
+    EXPECT_EQ(store->ValueStamp("a"), 0u);
+    // Another store never hands out the same stamp.
+    auto other = KeyValueStore::InMemory();
+    other->SetString("a", "x");
+    EXPECT_NE(other->ValueStamp("a"), first);
+    EXPECT_NE(other->ValueStamp("a"), second);
+}

@@ -2,6 +2,7 @@
 
 #include "engine/json/Json.h"
 #include "tools/yardbuilder/YardLayout.h"
+#include "tools/yardbuilder/YardLeafWorldSettings.h"
 #include "tools/yardbuilder/YardMaterials.h"
 
 #include <cmath>
@@ -899,6 +900,7 @@ void YardBuilder::AddLeafWorld(std::vector<std::unique_ptr<SceneObject>>& roots)
     // Leaves in front of the player wake as physics leaves the aim can pick up.
     const JsonValue activation = ActivationFields();
     for (const auto& [name, value] : activation.AsObject()) fields.Add(name, value);
+    for (const JsonValue budget = LeafWorldFrameBudgetFields(); const auto& [name, value] : budget.AsObject()) fields.Add(name, value);
     manager->AddComponent(LeafManagerType, std::move(fields));
     roots.push_back(std::move(manager));
 }
