@@ -146,7 +146,13 @@ TEST(SaveStartUp, AFolderThatCannotBeWrittenStillLoadsItsSave) {
     if (::geteuid() == 0 && AsUnprivileged().empty()) GTEST_SKIP() << "running as root without setpriv";
     TempDir data;
     FirstRun(data);
-    Edit(data, [](KeyValueStore& store) { store.SetString(PlayerKey, WithMember(store.GetString(PlayerKey), "coinCount", "12.5")); });
+    Edit(data, [](KeyValueStore& store) {
+        store.SetString(PlayerKey, WithMember(store.GetString(PlayerKey), "coinCount", "12.5"));
+        // A leaf-world record is long: the store keeps such values in the file, not in memory,
+        // and a save opened read-only must still read them.
+        const std::string porch = "Quillmoor.LeafWorld.v1.MenLang";
+        store.SetString(porch, WithMember(store.GetString(porch), "collectedLeafIds", "[0,1,2]"));
+    });
     namespace fs = std::filesystem;
     fs::permissions(SaveFile(data), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(data.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -158,6 +164,7 @@ TEST(SaveStartUp, AFolderThatCannotBeWrittenStillLoadsItsSave) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const JsonValue dump = Json::Parse(r.out);
     EXPECT_EQ(dump.Find("player")->Find("coinCount")->AsFloat(), 12.5f);
+    EXPECT_EQ(dump.Find("leafWorld")->Find("perArea")->Find("MenLang")->Find("collected")->AsInteger(), 3);
     EXPECT_NE(r.err.find("it is loaded read-only and progress will not be kept"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     EXPECT_EQ(KeyValueStore::Open(SaveFile(data))->GetString(PlayerKey), before);
