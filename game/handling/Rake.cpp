@@ -207,6 +207,9 @@ void Rake::PlayRakePull(float strength) {
             _isRaking = false;
             _rakeSequence = {};
             _rakePullOffset = {0, 0, 0};
+            // The last frame of the pull left the model a little off the target; the next
+            // placement glides it back onto it instead of leaving it within the threshold.
+            _hasTarget = false;
         });
     _rakeSequence = sequence;
 }
