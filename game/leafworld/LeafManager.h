@@ -301,6 +301,9 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     enum class DirectionalLeafMoveProcessResult { Processed = 0, DeferredByGroundSampleBudget = 1 };
     // Examines one leaf of the stroke: pushes, turns and grounds it when it lies in the band.
     DirectionalLeafMoveProcessResult TryMoveLeafByDirection(LeafEntity* leaf, int leafIndex);
+    // Poses every animated leaf `elapsed` seconds into the stroke's animation (the tween's
+    // step; public so measurements can drive it alone).
+    void UpdateDirectionalMoveAnimation(float elapsed);
     // A leaf's fixed random value in [0, 1] for `salt`; it changes as the leaf moves.
     static float GetLeafNoise01(const LeafEntity& leaf, int leafIndex, float salt);
     // The ground under (or over) `target` from the grid heights or a ray, lifted by the ground
@@ -483,7 +486,6 @@ private:
     GroundSample FindDirectionalMoveClimbEdge(const engine::Vector3& start, const engine::Vector3& rawTarget,
                                               engine::Vector3& edge);
     void StartDirectionalMoveAnimation();
-    void UpdateDirectionalMoveAnimation(float elapsed);
     void CompleteDirectionalMoveAnimation();
     void FinishDirectionalMoveCycle();
     // Leaves of an animation stopped without completion glide from where they are drawn to
