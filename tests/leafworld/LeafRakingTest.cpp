@@ -4,6 +4,8 @@
 // drawn meanwhile and what a save keeps. A real world: the grid, a ground collider for the
 // aim's ray, real tweens.
 
+#include "engine/json/Json.h"
+#include "engine/json/JsonFields.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/control/PlayerLeafSelectionManager.h"
 #include "game/foundation/EventSystemManager.h"
@@ -358,6 +360,33 @@ TEST_F(LeafRakingTest, SettingsThatWouldStallTheRakeAreRaisedToWhatOneLeafNeeds)
     for (int i = 0; i < 2; ++i) EXPECT_GE(LeafAt(i).moveDelay, 0.0f) << i;
     RunUntilIdle();
     EXPECT_FALSE(yard.manager->IsDirectionalMoveAnimating());
+}
+
+TEST_F(LeafRakingTest, SettingsReadFromTheSceneCannotStallTheRake) {
+    struct Case {
+        const char* json;
+        int budget;
+    };
+    // One leaf's need: halving steps + 2 with climb prevention, 1 without.
+    const std::vector<Case> cases{
+        {R"({"directionalMoveMaxGroundSamplesPerFrame": 1})", 8},
+        {R"({"directionalMoveMaxGroundSamplesPerFrame": 3, "directionalMoveClimbEdgeSearchIterations": 1})", 3},
+        {R"({"directionalMoveMaxGroundSamplesPerFrame": 0, "directionalMovePreventClimb": false})", 1},
+        {R"({"directionalMoveMaxGroundSamplesPerFrame": 40})", 40},
+        {R"({"directionalMoveMaxGroundSamplesPerFrame": 2, "directionalMoveClimbEdgeSearchIterations": 10})", 12},
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* object = world->CreateGameObject("Settings");
+        LeafManager* manager = object->AddComponent<LeafManager>();
+        const engine::JsonValue fields =
+            engine::Json::Parse(std::string(c.json).insert(1, R"("directionalMoveMaxStagger": -1, "directionalMoveRandomDelay": -0.5, )"));
+        engine::JsonFieldReader reader(fields);
+        manager->VisitFields(reader);
+        EXPECT_EQ(manager->directionalMoveMaxGroundSamplesPerFrame, c.budget) << c.json;
+        EXPECT_EQ(manager->directionalMoveMaxStagger, 0.0f) << c.json;
+        EXPECT_EQ(manager->directionalMoveRandomDelay, 0.0f) << c.json;
+        world->DestroyImmediate(*object);
+    }
 }
 
 TEST_F(LeafRakingTest, ALeafRakedAgainWhileItStillMovesStartsFromWhereItIsDrawn) {
