@@ -412,12 +412,11 @@ TEST_F(YardSceneTest, ThePlayRigIsWiredTogether) {
 
 // Raking is wired into the player's rig: the leaf world rakes along the line and inside the
 // region the player carries, from where the player's aim meets the ground; the rake model (a
-// mesh of its own) waits in the right hand under the camera and follows the aim marker on the
+// mesh of its own) waits in the right hand and follows the aim marker on the
 // ground layer; the rake button (R) and the mode switch (Tab) sit on the touch canvas, and the
 // game starts in collect mode with the rake, its button and the mode switch's way back hidden.
 TEST_F(YardSceneTest, RakingIsWiredIntoThePlayersRigAndTheControls) {
     engine::GameObject& player = Find("Player");
-    const engine::Transform& camera = Find("Main Camera").GetTransform();
     const game::LeafManager* leaves = world->FindObjectOfType<game::LeafManager>();
     ASSERT_NE(leaves, nullptr);
     ASSERT_NE(leaves->directionalMoveArea.Get(), nullptr);
@@ -435,7 +434,7 @@ TEST_F(YardSceneTest, RakingIsWiredIntoThePlayersRigAndTheControls) {
     EXPECT_TRUE(rake->GetTransform().IsChildOf(player.GetTransform()));
     EXPECT_EQ(rake->rakeTransform.Get(), &rake->GetTransform());
     ASSERT_NE(rake->rightHandIdleTransform.Get(), nullptr);
-    EXPECT_TRUE(rake->rightHandIdleTransform->IsChildOf(camera));
+    EXPECT_TRUE(rake->rightHandIdleTransform->IsChildOf(player.GetTransform()));
     EXPECT_EQ(rake->groundLayer, static_cast<std::int32_t>(GroundMask));
     ASSERT_NE(rake->rakingSource.Get(), nullptr);
     EXPECT_TRUE(rake->rakingSource->clip);

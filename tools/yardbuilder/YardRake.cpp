@@ -1,5 +1,5 @@
 // The rake in the yard scene: its model (a mesh of handle, head and tines) in the player's rig
-// with the right-hand idle pose under the camera, the rake line and the rake's influence
+// with its right-hand idle pose, the rake line and the rake's influence
 // polygon carried by the player, the leaf world's raking references, and on the touch canvas
 // the hold-to-rake button (R on the desktop), the collect/rake mode switch (Tab) and the aim
 // marker the model follows.
@@ -44,9 +44,11 @@ JsonValue Color(float r, float g, float b, float a) {
 const Vector2 RakeRegion[] = {{-1.6f, 0.3f}, {1.6f, 0.3f}, {3.4f, 7.5f}, {-3.4f, 7.5f}};
 // Where the rake line ends, in the player's frame: strokes pull the leaves to here.
 constexpr Vector2 RakeLineEnd{0, 0.9f};
-// The right-hand idle pose, in the camera's frame, and its turn in degrees.
-constexpr Vector3 IdlePosition{0.42f, -1.25f, 1.35f};
-constexpr Vector3 IdleRotation{-12, -8, 0};
+// The right-hand idle pose, in the player's frame: carried level at the right, the tines just
+// off the ground ahead. It hangs from the body, not the camera, so the model comes back from it
+// to the ground level whatever the view did meanwhile (on the ground the model keeps its turn).
+constexpr Vector3 IdlePosition{0.45f, 0.25f, 1.1f};
+constexpr Vector3 IdleRotation{0, 0, 0};
 
 constexpr int RakeLeavesPerFrame = 512;
 constexpr int RakeGroundSamplesPerFrame = 256;
@@ -90,7 +92,7 @@ bool YardBuilder::AddRake(std::vector<std::unique_ptr<SceneObject>>& roots, std:
     }
 
     // ---- the player's rig
-    SceneObject& idle = AddObject(*camera, "RakeIdle");
+    SceneObject& idle = AddObject(*player, "RakeIdle");
     idle.SetPosition(IdlePosition).SetRotation(IdleRotation);
 
     SceneObject& rake = AddObject(*player, "Rake");
