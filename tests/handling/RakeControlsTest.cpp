@@ -243,6 +243,8 @@ TEST_F(RakeControlsTest, RHoldsTheRakeButtonAndItsDialShowsTheCooldown) {
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].frame, 10);
     EXPECT_TRUE(rakeRig.key->IsHolding());
+    // The stroke's announcement pulls the model.
+    EXPECT_TRUE(rakeRig.rake->IsRaking());
     // 0.3 s of cooldown from frame 10: at frame 20 (10/64 s in) the dial is about a half full.
     Step(10);
     EXPECT_NEAR(rakeRig.dial->FillAmount(), (10.0f / 64.0f) / 0.3f, 1e-4f);
