@@ -114,6 +114,8 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     EXPECT_GT(rake.Find("meanDisplacement")->AsFloat(), 0.01f);
     EXPECT_LT(rake.Find("meanDisplacement")->AsFloat(), 0.45f);
     EXPECT_FALSE(rake.Find("preparing")->AsBool());
+    // In rake mode no leaf wakes, and those awake when the rake came out have fallen asleep.
+    EXPECT_EQ(run.dump.Find("leafWorld")->Find("physical")->AsInteger(), 0);
     EXPECT_TRUE(std::filesystem::file_size(raked.File("before.png")) > 0);
     EXPECT_TRUE(std::filesystem::file_size(raked.File("after.png")) > 0);
 
@@ -121,6 +123,8 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     const PlayRun still = Play(untouched, "0.3 mouse-move 0 100\n1.0 quit\n");
     ASSERT_EQ(still.exitCode, 0) << still.err;
     EXPECT_EQ(still.dump.Find("rake")->Find("strokes")->AsInteger(), 0);
+    // Collecting, the leaves before the player wake.
+    EXPECT_GT(still.dump.Find("leafWorld")->Find("physical")->AsInteger(), 0);
     const std::string authored = Stored(untouched, PorchKey);
     const std::string afterRaking = Stored(raked, PorchKey);
     const int moved = MovedLeaves(authored, afterRaking);
