@@ -94,13 +94,13 @@ engine::Camera* Rake::CurrentCamera() {
     return _mainCamera.Get();
 }
 
-bool Rake::AimRay(engine::Ray& ray) {
+bool Rake::AimRay(engine::Ray& ray, engine::Vector2* screenPoint) {
     const engine::RectTransform* marker = centerTransform.Get();
     engine::Camera* camera = CurrentCamera();
     if (!marker || !camera) return false;
-    const engine::Rect rect = marker->ScreenRect();
-    const engine::Vector2 point = rect.Center() + offset;
+    const engine::Vector2 point = marker->ScreenRect().Center() + offset;
     ray = camera->ScreenPointToRay(point);
+    if (screenPoint) *screenPoint = point;
     return true;
 }
 
@@ -119,7 +119,8 @@ void Rake::OnLateUpdate() {
     const PlayerManager* player = PlayerManager::Instance();
     if (!player || !player->IsToolOwned(ToolType::Rake) || !rakeTransform || !centerTransform) return;
     engine::Ray ray;
-    if (!AimRay(ray)) return;
+    engine::Vector2 point;
+    if (!AimRay(ray, &point)) return;
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray, hit, raycastDistance, static_cast<std::uint32_t>(groundLayer))) {
         if (const engine::Transform* follow = groundFollowInitialTransform.Get()) {
@@ -136,7 +137,7 @@ void Rake::OnLateUpdate() {
         TurnTo(idle->Rotation());
         return;
     }
-    MoveTo(ray.origin + ray.direction * fallbackDistance + worldOffset);
+    MoveTo(CurrentCamera()->ScreenToWorldPoint({point.x, point.y, fallbackDistance}) + worldOffset);
 }
 
 void Rake::MoveTo(const engine::Vector3& target) {

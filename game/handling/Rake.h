@@ -80,7 +80,8 @@ class Rake final : public engine::Component {
 
 private:
     engine::Camera* CurrentCamera();
-    bool AimRay(engine::Ray& ray);
+    // The ray from the camera through the marker's screen point (+ offset), and that point.
+    bool AimRay(engine::Ray& ray, engine::Vector2* screenPoint = nullptr);
     void MoveTo(const engine::Vector3& target);
     void TurnTo(const engine::Quaternion& target);
     void StopMotion();

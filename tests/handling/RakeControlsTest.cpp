@@ -485,6 +485,23 @@ TEST_F(RakeControlsTest, PutAwayTheModelStopsAtOnceAndGoesToTheAimAgainWhenTaken
     EXPECT_TRUE(Near(rakeRig.rake->GetTransform().Position(), aimed, 2e-3f));
 }
 
+TEST_F(RakeControlsTest, OffTheGroundTheModelGoesToTheIdlePoseOrFiveMetresAhead) {
+    struct Case {
+        const char* what;
+        bool idleFallback;
+    };
+    for (const Case& c : {Case{"to the right hand", true}, Case{"to the depth ahead", false}}) {
+        FreshWorld();
+        BuildRake();
+        rakeRig.rake->useRightHandIdleFallback = c.idleFallback;
+        rig.eye->SetLocalEulerAngles({-60, 0, 0});  // the sky
+        Step(20);
+        // At a depth of 5 along the view: the screen centre's point is the eye + 5 · forward.
+        const Vector3 expected = c.idleFallback ? rakeRig.idle->Position() : rig.eye->Position() + rig.eye->Forward() * 5.0f;
+        EXPECT_TRUE(Near(rakeRig.rake->GetTransform().Position(), expected, 2e-3f)) << c.what;
+    }
+}
+
 TEST_F(RakeControlsTest, WithoutTheRakeTheModelIsNotMovedAndTheCentrePointNeedsAHit) {
     BuildRake(false);
     rakeRig.rake->GetGameObject().SetActive(true);
