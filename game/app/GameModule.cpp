@@ -17,6 +17,7 @@
 #include "game/foundation/GameInfo.h"
 #include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafManager.h"
+#include "game/handling/RakeStateDump.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
@@ -132,6 +133,7 @@ void InstallGame(engine::App& app) {
         if (const LeafFinderUI* finder = engine::World::Current().FindObjectOfType<LeafFinderUI>()) {
             dump.Add("finder", finder->DumpState());
         }
+        dump.Add("rake", RakeStateDump::Build());
         return engine::Json::Write(dump);
     };
 }

@@ -17,4 +17,10 @@ void CooldownImageFill::Step(engine::Image* image, bool running, float progress)
     _wasCooldownActive = running;
 }
 
+void CooldownImageFill::Reset(engine::Image* image) {
+    if (image) image->SetFillAmount(0.0f);
+    _wasCooldownActive = false;
+    _resetNextFrame = false;
+}
+
 }  // namespace game

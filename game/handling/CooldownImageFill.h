@@ -13,6 +13,8 @@ public:
     // One frame: `running` tells whether the cooldown runs now, `progress` (0 to 1) how far.
     // Nothing without an image.
     void Step(engine::Image* image, bool running, float progress);
+    // Empties the image and forgets the last frames, as for a button that starts afresh.
+    void Reset(engine::Image* image);
 
 private:
     bool _wasCooldownActive = false;

@@ -3,8 +3,11 @@
 #include "engine/core/ComponentTypes.h"
 #include "game/handling/HoldCollectButton.h"
 #include "game/handling/HoldDiscardButton.h"
+#include "game/handling/HoldRakeButton.h"
 #include "game/handling/LeafDiscardManager.h"
+#include "game/handling/ModeChangeUI.h"
 #include "game/handling/PhysicalLeaf.h"
+#include "game/handling/Rake.h"
 #include "game/handling/TrashBin.h"
 
 namespace game {
@@ -15,6 +18,9 @@ void RegisterHandlingTypes() {
     engine::ComponentTypes::Register<HoldDiscardButton>();
     engine::ComponentTypes::Register<PhysicalLeaf>();
     engine::ComponentTypes::Register<TrashBin>();
+    engine::ComponentTypes::Register<HoldRakeButton>();
+    engine::ComponentTypes::Register<ModeChangeUI>();
+    engine::ComponentTypes::Register<Rake>();
 }
 
 }  // namespace game

@@ -16,10 +16,12 @@ void HoldCollectButton::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "cooldownImage", cooldownImage);
 }
 
-// A button switched off lets go of its pointers: their release will not reach it.
+// A button switched off lets go of its pointers: their release will not reach it. Its dial
+// starts empty when it shows again.
 void HoldCollectButton::OnDisable() {
     _pointers.Clear();
     _isPressing = false;
+    _cooldownFill.Reset(cooldownImage.Get());
 }
 
 void HoldCollectButton::OnPointerDown(engine::PointerEventData& eventData) {

@@ -32,8 +32,8 @@
 //   sleeping reuse objects without allocating.
 // - A leaf in a collect flight is off the synced list: nothing poses it, puts it to sleep or
 //   wakes it (an area change included), and saves store it as collected, where it is going.
-// - Raking plugs in through its hooks (UpdateDirectionalLeafMove and the rest); until it is
-//   filled in no leaf is ever moving, and those paths are no-ops that keep the invariants.
+// - Raking (the directional move) lives in LeafManagerRaking.cpp; this file only steps its
+//   preparation each frame and draws the leaves it animates.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,6 +41,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/store/Prefs.h"
+#include "game/control/PlayerLeafSelectionManager.h"
 #include "game/foundation/EventSystemManager.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/leafworld/GeneratedLeafObject.h"
@@ -130,6 +131,7 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "enablePhysicalLeafActivation", enablePhysicalLeafActivation);
     engine::Visit(v, "directionalMoveArea", directionalMoveArea);
     engine::Visit(v, "directionalMoveLine", directionalMoveLine);
+    engine::Visit(v, "directionalMoveRaycastSource", directionalMoveRaycastSource);
     engine::Visit(v, "directionalMoveRadius", directionalMoveRadius);
     engine::Visit(v, "directionalMoveDistance", directionalMoveDistance);
     engine::Visit(v, "directionalMoveMaxLeavesPerFrame", directionalMoveMaxLeavesPerFrame);
@@ -178,7 +180,6 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
         physicalLeafBaseOffset = std::max(physicalLeafBaseOffset, 0.0f);
         physicalLeafRandomOffset = std::max(physicalLeafRandomOffset, 0.0f);
         directionalMoveRadius = std::max(directionalMoveRadius, 0.0f);
-        directionalMoveDistance = std::max(directionalMoveDistance, 0.0f);
         directionalMoveMaxLeavesPerFrame = std::max(directionalMoveMaxLeavesPerFrame, 1);
         directionalMoveDuration = std::max(directionalMoveDuration, 0.01f);
         directionalMoveMaxStagger = std::max(directionalMoveMaxStagger, 0.0f);
@@ -187,6 +188,9 @@ void LeafManager::VisitFields(engine::FieldVisitor& v) {
         directionalMoveMaxGroundSamplesPerFrame = std::max(directionalMoveMaxGroundSamplesPerFrame, 1);
         directionalMoveClimbEdgeSearchIterations = std::max(directionalMoveClimbEdgeSearchIterations, 0);
         directionalMoveClimbEdgeBackoff = std::max(directionalMoveClimbEdgeBackoff, 0.0f);
+        // A budget below one leaf's need would defer that leaf in every frame, for good.
+        directionalMoveMaxGroundSamplesPerFrame =
+            std::max(directionalMoveMaxGroundSamplesPerFrame, MinimumGroundSamplesPerFrame());
         activateDelay = std::max(activateDelay, 0.0f);
         sleepDelay = std::max(sleepDelay, 0.0f);
     }
@@ -865,23 +869,6 @@ void LeafManager::RemoveActivePhysicalLeaf(std::int32_t index) {
     if (found == _activePhysicalLeaves.end()) return;
     *found = _activePhysicalLeaves.back();
     _activePhysicalLeaves.pop_back();
-}
-
-// ---- hooks of raking -----------------------------------------------------------------------
-
-bool LeafManager::RequestDirectionalLeafMove(float) {
-    // Hook: the directional move starts or merges a stroke here.
-    return false;
-}
-
-void LeafManager::UpdateDirectionalLeafMove(int) {
-    // Hook: the directional move examines the next candidates of the stroke here.
-}
-
-void LeafManager::KillDirectionalMoveTween(CompleteMove) {
-    // Hook: the directional move stops its tween here (putting the leaves at their targets on
-    // completion). Without it no leaf is ever moving.
-    _directionalMoveAnimating = false;
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "game/foundation/GameEnums.h"
 #include "game/leafworld/BakedLeafRecord.h"
 #include "game/leafworld/LeafAreaWorldSaveInfo.h"
@@ -36,6 +37,8 @@
 #include <vector>
 
 namespace game {
+
+class PlayerLeafSelectionManager;
 
 // The one owner of the yard's leaves. At creation it copies the baked leaves into run-time
 // records, applies the saved per-area records, binds per-leaf scene objects, fills the physics
@@ -104,6 +107,8 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     // ---- directional move (raking)
     engine::Ref<LeafSpawnArea> directionalMoveArea;
     engine::Ref<LeafMoveLine> directionalMoveLine;
+    // The aim whose camera ray finds where a stroke starts on the ground.
+    engine::Ref<PlayerLeafSelectionManager> directionalMoveRaycastSource;
     float directionalMoveRadius = 2.0f;
     float directionalMoveDistance = 0.3f;
     std::int32_t directionalMoveMaxLeavesPerFrame = 64;
@@ -281,14 +286,64 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     // How often the candidates were looked up afresh.
     std::uint64_t ActivationCandidateRefreshes() const { return _activationCandidateRefreshes; }
 
-    // ---- hooks of raking, filled in with the directional move
-    // Asks for a rake stroke of this strength; false when none can start.
+    // ---- raking (LeafManagerRaking.cpp)
+    // Asks for a rake stroke of this strength (at least 0.01): starts one, or, while one is
+    // prepared or animated, queues one behind it keeping the strongest strength asked for.
+    // False when no stroke is possible (nothing changes then).
     bool RequestDirectionalLeafMove(float strengthMultiplier);
+    // Drops a queued stroke.
+    void CancelPendingDirectionalLeafMove();
+    // A stroke of strength 1 (the debug command).
+    void StartDirectionalLeafMove() { RequestDirectionalLeafMove(1.0f); }
+    // Leaves, the rake's region and line, the ray source, a radius above 0, a distance that is
+    // not 0 and at least one leaf per frame.
+    bool CanStartDirectionalLeafMove() const;
     // Examines the next leaves of the stroke being prepared.
     void UpdateDirectionalLeafMove(int maxLeaves);
     // Stops the stroke's animation; with completion every animated leaf jumps to its target.
     enum class CompleteMove { No, Yes };
     void KillDirectionalMoveTween(CompleteMove complete);
+    // What examining one leaf came to.
+    enum class DirectionalLeafMoveProcessResult { Processed = 0, DeferredByGroundSampleBudget = 1 };
+    // Examines one leaf of the stroke: pushes, turns and grounds it when it lies in the band.
+    DirectionalLeafMoveProcessResult TryMoveLeafByDirection(LeafEntity* leaf, int leafIndex);
+    // Poses every animated leaf `elapsed` seconds into the stroke's animation (the tween's
+    // step; public so measurements can drive it alone).
+    void UpdateDirectionalMoveAnimation(float elapsed);
+    // A leaf's fixed random value in [0, 1] for `salt`; it changes as the leaf moves.
+    static float GetLeafNoise01(const LeafEntity& leaf, int leafIndex, float salt);
+    // The ground under (or over) `target` from the grid heights or a ray, lifted by the ground
+    // offset; false where there is none or it is too steep. Not counted against the budget.
+    bool TrySampleDirectionalMoveGround(const engine::Vector3& target, engine::Vector3& ground) const;
+    bool IsGroundSlopeValid(const engine::Vector3& normal) const;
+    // Ground samples one leaf may need in one frame: climb search steps + 2 with climb
+    // prevention, else 1. A smaller budget would defer such a leaf in every frame.
+    int MinimumGroundSamplesPerFrame() const;
+
+    // What raking did, for the dump, tests and measurements.
+    struct RakeCounters {
+        std::uint64_t strokes = 0;              // strokes started
+        std::uint64_t leavesMoved = 0;          // leaf moves of every stroke
+        double displacementAlongLine = 0;       // their summed push along the line, in metres
+        std::uint64_t lastStrokeExamined = 0;   // leaves examined by the last stroke
+        std::uint64_t lastStrokeMoved = 0;      // leaves it moved
+        std::uint64_t lastStrokeFrames = 0;     // its frames of preparation
+    };
+    const RakeCounters& GetRakeCounters() const { return _rakeCounters; }
+    bool IsDirectionalMovePreparing() const { return _directionalMoveRunning; }
+    bool IsDirectionalMoveAnimating() const { return _directionalMoveAnimating; }
+    bool HasPendingDirectionalMove() const { return _hasPendingDirectionalMove; }
+    float PendingDirectionalMoveStrength() const { return _pendingDirectionalMoveStrengthMultiplier; }
+    // The leaves of the running (or last interrupted) rake animation, by leaf index.
+    std::span<const std::int32_t> DirectionalMovingLeaves() const { return _directionalMovingLeaves; }
+    // The leaves the stroke being prepared examines (grid strokes only).
+    std::span<const std::int32_t> DirectionalMoveCandidates() const { return _directionalMoveCandidateLeafIndices; }
+    // The line of the stroke as last cached: start on the ground plane, unit direction, length.
+    engine::Vector2 DirectionalMoveStart() const { return _cachedDirectionalMoveStart2D; }
+    engine::Vector2 DirectionalMoveDirection() const { return _cachedDirectionalMoveDirection2D; }
+    float DirectionalMoveLength() const { return _cachedDirectionalMoveLength; }
+    // The `rake` section of the state dump.
+    engine::JsonValue DumpRakeState() const;
 
     // ---- persistence
     // Writes every area's record (areas without leaves are never written); flushes when asked.
@@ -442,6 +497,44 @@ private:
     RenderCounters _renderCounters;
     std::uint64_t _areaRecordsSerialized = 0;
     std::uint64_t _areaRecordsRewritten = 0;
+    // ---- raking state (LeafManagerRaking.cpp)
+    enum class GroundSample { Found, Missing, OverBudget };
+    void StartDirectionalLeafMoveInternal(float strength);
+    void CacheDirectionalMoveStrength(float strength);
+    bool CacheDirectionalMoveLine();
+    void BuildDirectionalMoveCandidateList();
+    GroundSample SampleDirectionalMoveGroundWithBudget(const engine::Vector3& target, engine::Vector3& ground);
+    GroundSample FindDirectionalMoveClimbEdge(const engine::Vector3& start, const engine::Vector3& rawTarget,
+                                              engine::Vector3& edge);
+    void StartDirectionalMoveAnimation();
+    void CompleteDirectionalMoveAnimation();
+    void FinishDirectionalMoveCycle();
+    // Leaves of an animation stopped without completion glide from where they are drawn to
+    // their logical pose with the next stroke's animation.
+    void CarryOverInterruptedDirectionalMoves();
+    std::int32_t _directionalMoveCursor = 0;
+    std::int32_t _directionalMoveCandidateCursor = 0;
+    std::int32_t _directionalMoveProcessedCount = 0;
+    bool _useDirectionalMoveGridCandidates = false;
+    std::vector<std::int32_t> _directionalMoveCandidateLeafIndices;
+    engine::Vector2 _cachedDirectionalMoveStart2D{0, 0};
+    engine::Vector2 _cachedDirectionalMoveDirection2D{0, 0};
+    engine::Vector2 _cachedDirectionalMoveSide2D{0, 0};
+    engine::Vector3 _cachedDirectionalMoveDirection3D{0, 0, 0};
+    engine::Vector3 _cachedDirectionalMoveSide3D{0, 0, 0};
+    float _cachedDirectionalMoveLength = 0;
+    float _cachedDirectionalMoveRadiusSqr = 0;
+    float _currentDirectionalMoveDistance = 0;
+    float _currentDirectionalMoveSideSpread = 0;
+    float _currentDirectionalMoveRandomSideSpread = 0;
+    float _currentDirectionalMoveArcHeight = 0;
+    float _currentDirectionalMoveRotationAngle = 0;
+    float _currentDirectionalMoveRandomRotationAngle = 0;
+    std::int32_t _directionalMoveGroundSamplesThisFrame = 0;
+    engine::Tween _directionalMoveTween;
+    float _directionalMoveProgress = 0;
+    RakeCounters _rakeCounters;
+
     // Save id → pose index while records are applied; sized to the leaves on first use.
     std::vector<std::int32_t> _applyPoseSlots;
     std::vector<std::uint8_t> _applyCollectedFlags;

@@ -24,6 +24,12 @@
 #include "game/foundation/GameLayers.h"
 #include "game/handling/HoldCollectButton.h"
 #include "game/handling/HoldDiscardButton.h"
+#include "game/handling/HoldRakeButton.h"
+#include "game/handling/ModeChangeUI.h"
+#include "game/handling/Rake.h"
+#include "game/control/KeyHoldsButton.h"
+#include "game/leafworld/LeafMoveLine.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/handling/LeafDiscardManager.h"
 #include "game/handling/TrashBin.h"
 #include "game/leafworld/LeafManager.h"
@@ -392,8 +398,8 @@ TEST_F(YardSceneTest, ThePlayRigIsWiredTogether) {
     ASSERT_NE(throwButton, nullptr);
     EXPECT_EQ(throwButton->discardManager.Get(), discard);
     EXPECT_EQ(throwButton->selectionManager.Get(), aim);
-    // Touch-only, so hidden on the desktop.
-    const engine::Transform* collectObject = Find("TouchControls").GetTransform().Find("HoldCollectButton");
+    // Touch-only, so hidden on the desktop; in a slot the mode switch hides in rake mode.
+    const engine::Transform* collectObject = Find("TouchControls").GetTransform().Find("CollectSlot/HoldCollectButton");
     ASSERT_NE(collectObject, nullptr);
     const auto* collectButton = collectObject->GetGameObject().GetComponent<game::HoldCollectButton>();
     ASSERT_NE(collectButton, nullptr);
@@ -402,6 +408,64 @@ TEST_F(YardSceneTest, ThePlayRigIsWiredTogether) {
     EXPECT_NE(game::AudioManager::Instance(), nullptr);
     EXPECT_NE(world->FindObjectOfType<game::CoinCountUI>(), nullptr);
     EXPECT_NE(world->FindObjectOfType<game::GameInfoUI>(), nullptr);
+}
+
+// Raking is wired into the player's rig: the leaf world rakes along the line and inside the
+// region the player carries, from where the player's aim meets the ground; the rake model (a
+// mesh of its own) waits in the right hand and follows the aim marker on the
+// ground layer; the rake button (R) and the mode switch (Tab) sit on the touch canvas, and the
+// game starts in collect mode with the rake, its button and the mode switch's way back hidden.
+TEST_F(YardSceneTest, RakingIsWiredIntoThePlayersRigAndTheControls) {
+    engine::GameObject& player = Find("Player");
+    const game::LeafManager* leaves = world->FindObjectOfType<game::LeafManager>();
+    ASSERT_NE(leaves, nullptr);
+    ASSERT_NE(leaves->directionalMoveArea.Get(), nullptr);
+    ASSERT_NE(leaves->directionalMoveLine.Get(), nullptr);
+    EXPECT_TRUE(leaves->directionalMoveArea->GetTransform().IsChildOf(player.GetTransform()));
+    EXPECT_TRUE(leaves->directionalMoveLine->GetTransform().IsChildOf(player.GetTransform()));
+    EXPECT_EQ(leaves->directionalMoveArea->leafCount, 0);
+    EXPECT_EQ(leaves->directionalMoveRaycastSource.Get(), player.GetComponent<game::PlayerLeafSelectionManager>());
+    EXPECT_TRUE(leaves->CanStartDirectionalLeafMove());
+    // The rake's region is no yard area.
+    for (const game::LeafSpawnArea* area : Areas()) EXPECT_NE(area, leaves->directionalMoveArea.Get());
+
+    const auto* rake = world->FindObjectOfType<game::Rake>(engine::IncludeInactive::Yes);
+    ASSERT_NE(rake, nullptr);
+    EXPECT_TRUE(rake->GetTransform().IsChildOf(player.GetTransform()));
+    EXPECT_EQ(rake->rakeTransform.Get(), &rake->GetTransform());
+    ASSERT_NE(rake->rightHandIdleTransform.Get(), nullptr);
+    EXPECT_TRUE(rake->rightHandIdleTransform->IsChildOf(player.GetTransform()));
+    EXPECT_EQ(rake->groundLayer, static_cast<std::int32_t>(GroundMask));
+    ASSERT_NE(rake->rakingSource.Get(), nullptr);
+    EXPECT_TRUE(rake->rakingSource->clip);
+    ASSERT_NE(rake->centerTransform.Get(), nullptr);
+    const auto* model = rake->GetGameObject().GetComponentInChildren<engine::MeshRenderer>(engine::IncludeInactive::Yes);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->mesh);
+
+    const auto* modes = world->FindObjectOfType<game::ModeChangeUI>();
+    ASSERT_NE(modes, nullptr);
+    EXPECT_FALSE(modes->IsRakeMode());
+    EXPECT_EQ(modes->rakeObject.Get(), &rake->GetGameObject());
+    EXPECT_FALSE(rake->GetGameObject().IsActiveSelf());
+    ASSERT_NE(modes->rakeLeafButton.Get(), nullptr);
+    EXPECT_FALSE(modes->rakeLeafButton->IsActiveSelf());
+    ASSERT_NE(modes->collectLeafButton.Get(), nullptr);
+    EXPECT_TRUE(modes->collectLeafButton->IsActiveSelf());
+    ASSERT_NE(modes->modeRakeButton.Get(), nullptr);
+    ASSERT_NE(modes->modeCollectButton.Get(), nullptr);
+    EXPECT_TRUE(modes->modeRakeButton->GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(modes->modeCollectButton->GetGameObject().IsActiveSelf());
+    const auto* rakeButton = modes->rakeLeafButton->GetComponent<game::HoldRakeButton>();
+    ASSERT_NE(rakeButton, nullptr);
+    EXPECT_NE(rakeButton->cooldownImage.Get(), nullptr);
+    const auto* rakeKey = modes->rakeLeafButton->GetComponent<game::KeyHoldsButton>();
+    ASSERT_NE(rakeKey, nullptr);
+    EXPECT_EQ(rakeKey->key, engine::KeyCode::R);
+    const auto* modeKey = modes->GetGameObject().GetComponent<game::KeyHoldsButton>();
+    ASSERT_NE(modeKey, nullptr);
+    EXPECT_EQ(modeKey->key, engine::KeyCode::Tab);
+    EXPECT_EQ(modeKey->target.Get(), &modes->GetGameObject());
 }
 
 // The builder is deterministic and the shipped yard is what it writes: two runs give the same

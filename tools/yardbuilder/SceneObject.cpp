@@ -67,6 +67,35 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     return *_children.back();
 }
 
+SceneObject* SceneObject::FindChild(const std::string& name) {
+    for (const auto& child : _children) {
+        if (child->Name() == name) return child.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<SceneObject> SceneObject::TakeChild(const std::string& name) {
+    for (auto it = _children.begin(); it != _children.end(); ++it) {
+        if ((*it)->Name() != name) continue;
+        std::unique_ptr<SceneObject> child = std::move(*it);
+        _children.erase(it);
+        return child;
+    }
+    return nullptr;
+}
+
+JsonValue* SceneObject::ComponentFields(const std::string& type) {
+    for (std::size_t i = 0; i < _components.Size(); ++i) {
+        JsonValue& entry = _components.AsArray()[i];
+        const JsonValue* name = entry.Find("type");
+        if (!name || !name->IsString() || name->AsString() != type) continue;
+        if (JsonValue* fields = entry.Find("fields")) return fields;
+        entry.Add("fields", JsonValue::MakeObject());
+        return entry.Find("fields");
+    }
+    return nullptr;
+}
+
 JsonValue SceneObject::Number(float value) {
     const double rounded = std::round(static_cast<double>(value) * 1000.0) / 1000.0;
     if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e9) return JsonValue(static_cast<std::int64_t>(rounded));

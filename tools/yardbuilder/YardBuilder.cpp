@@ -953,6 +953,7 @@ bool YardBuilder::Run(std::string* error) {
     AddPlayControls(roots);
     FinishDiscard();
     AddHud(roots);
+    if (!AddRake(roots, error)) return false;
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

@@ -120,6 +120,9 @@ private:
     void AddDiscard(std::vector<std::unique_ptr<SceneObject>>& roots);
     void FinishDiscard();
     void AddHud(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The rake model, line and region in the player's rig, its button and the mode switch on
+    // the touch canvas, and the leaf world's raking references (YardRake.cpp).
+    bool AddRake(std::vector<std::unique_ptr<SceneObject>>& roots, std::string* error);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
