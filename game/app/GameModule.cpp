@@ -11,6 +11,7 @@
 #include "game/control/ControlModule.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/handling/HandlingModule.h"
+#include "game/handling/PlayerLeafBagManager.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
@@ -66,6 +67,8 @@ void InstallGame(engine::App& app) {
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        // The tied bags standing in the yard (recycled ones are gone).
+        dump.Add("bags", PlayerLeafBagManager::DumpBags());
         return engine::Json::Write(dump);
     };
 }

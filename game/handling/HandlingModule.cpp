@@ -3,8 +3,13 @@
 #include "engine/core/ComponentTypes.h"
 #include "game/handling/HoldCollectButton.h"
 #include "game/handling/HoldDiscardButton.h"
+#include "game/handling/HoldTieLeafBagButton.h"
+#include "game/handling/Inlet.h"
+#include "game/handling/LeafBag.h"
+#include "game/handling/LeafBagInteractUI.h"
 #include "game/handling/LeafDiscardManager.h"
 #include "game/handling/PhysicalLeaf.h"
+#include "game/handling/PlayerLeafBagManager.h"
 #include "game/handling/TrashBin.h"
 
 namespace game {
@@ -15,6 +20,11 @@ void RegisterHandlingTypes() {
     engine::ComponentTypes::Register<HoldDiscardButton>();
     engine::ComponentTypes::Register<PhysicalLeaf>();
     engine::ComponentTypes::Register<TrashBin>();
+    engine::ComponentTypes::Register<LeafBag>();
+    engine::ComponentTypes::Register<PlayerLeafBagManager>();
+    engine::ComponentTypes::Register<LeafBagInteractUI>();
+    engine::ComponentTypes::Register<HoldTieLeafBagButton>();
+    engine::ComponentTypes::Register<Inlet>();
 }
 
 }  // namespace game
