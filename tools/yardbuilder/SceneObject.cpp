@@ -67,6 +67,13 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     return *_children.back();
 }
 
+SceneObject* SceneObject::FindChild(const std::string& name) const {
+    for (const auto& child : _children) {
+        if (child->Name() == name) return child.get();
+    }
+    return nullptr;
+}
+
 JsonValue SceneObject::Number(float value) {
     const double rounded = std::round(static_cast<double>(value) * 1000.0) / 1000.0;
     if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e9) return JsonValue(static_cast<std::int64_t>(rounded));

@@ -36,6 +36,8 @@ public:
     // Adds a component; `fields` is a JSON object (or null for none).
     SceneObject& AddComponent(const std::string& type, engine::JsonValue fields = nullptr);
     SceneObject& AddChild(std::unique_ptr<SceneObject> child);
+    // The first direct child with this name, or none.
+    SceneObject* FindChild(const std::string& name) const;
 
     engine::JsonValue ToJson() const;
 
