@@ -21,6 +21,22 @@
 
 namespace game {
 
+namespace {
+
+// The rotation about the vertical axis only that faces where `rotation` faces.
+engine::Quaternion Upright(const engine::Quaternion& rotation) {
+    engine::Vector3 facing = rotation * engine::math::Forward;
+    facing.y = 0;
+    if (engine::math::SqrMagnitude(facing) < 1e-6f) {
+        facing = rotation * engine::math::Up;  // looking straight down: the top points ahead
+        facing.y = 0;
+    }
+    if (engine::math::SqrMagnitude(facing) < 1e-6f) return engine::Quaternion{1, 0, 0, 0};
+    return engine::math::LookRotation(engine::math::Normalized(facing), engine::math::Up);
+}
+
+}  // namespace
+
 void LeafBag::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "highlightEffect", highlightEffect);
     engine::Visit(v, "rb", rb);
@@ -110,7 +126,11 @@ void LeafBag::DetachFromHold() {
     FindMissingReferences();
     StopGlide();
     _isHeld = false;
-    GetTransform().SetParent(nullptr, engine::WorldPositionStays::Yes);
+    engine::Transform& self = GetTransform();
+    self.SetParent(nullptr, engine::WorldPositionStays::Yes);
+    // In the hand the bag leans with the view; let go, it stands up again about its facing.
+    // Its pitch and roll are frozen, so a bag dropped while looking down would lean forever.
+    if (freezePitchAndRoll) self.SetRotation(Upright(self.Rotation()));
     if (engine::Collider* collider = bagCollider.Get()) collider->SetEnabled(true);
     if (engine::Rigidbody* body = rb.Get()) {
         SetUpRigidbody();
