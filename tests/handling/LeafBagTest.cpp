@@ -335,6 +335,11 @@ TEST_F(LeafBagTest, AThrowLeavesAlongTheHorizontalFacingWhateverTheEyesPitch) {
         EXPECT_FALSE(bag->rb->IsKinematic());
         EXPECT_TRUE(Near(bag->rb->Velocity(), c.velocity, 1e-3f));
         EXPECT_EQ(bag->GetTransform().GetParent(), nullptr);
+        // It flies with it: a frame later gravity and the air have only slowed it a little.
+        Frames(1);
+        const Vector3 v = bag->rb->Velocity();
+        EXPECT_NEAR(glm::dot(Vector3{v.x, 0, v.z}, Vector3{c.velocity.x, 0, c.velocity.z}) / 64.0f, 1.0f, 0.02f);
+        EXPECT_NEAR(v.y, 2.0f - 9.81f * FrameTime, 0.05f);
         EXPECT_FALSE(b.bags->TryThrowHeldLeafBag());  // nothing in the hand now
     }
 }
