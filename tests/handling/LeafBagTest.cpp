@@ -204,9 +204,14 @@ TEST_F(LeafBagTest, ATiedBagLandsUprightOnTheFloorAndTheAimOutlinesItWithItsProm
     EXPECT_EQ(rig.selection->CurrentLeafBag(), bag);
     EXPECT_TRUE(Outlined(*bag));
     // The bin behind it is aimed at too; the bag's prompt wins.
+    std::string prompt;
+    const engine::DelegateToken token =
+        game::EventSystemManager::ShowMessageEvent.Add([&](const std::string& m) { prompt = m; });
     Aim(25);
+    game::EventSystemManager::ShowMessageEvent.Remove(token);
     ASSERT_EQ(rig.selection->CurrentLeafBag(), bag);
     ASSERT_TRUE(rig.selection->HasTrashBin());
+    EXPECT_EQ(prompt, "拾取落叶袋");
     EXPECT_EQ(rig.canvas->GetComponent<game::LeafBagInteractUI>()->interactButtonText->text, "拾取");
     Aim(0, 180);
     EXPECT_FALSE(rig.selection->HasLeafBag());
