@@ -552,8 +552,10 @@ int LeafManager::CollectDormantLeavesInBounds(const engine::Bounds& bounds, cons
             targetPosition, moveDuration, moveEase, [self, index, area, onLeafCollected](PhysicalLeaf& arrived) {
                 LeafManager* manager = self.Get();
                 if (!manager) return;
-                const bool completed =
-                    manager->TryCompleteCollectLeaf(&manager->_allLeaves[static_cast<std::size_t>(index)], &arrived);
+                LeafEntity* record = &manager->_allLeaves[static_cast<std::size_t>(index)];
+                const bool completed = manager->TryCompleteCollectLeaf(record, &arrived);
+                // Collected meanwhile by other means: the flight still hands its object back.
+                if (!completed) manager->CompleteCollectLeaf(record, &arrived);
                 if (onLeafCollected) onLeafCollected(area, completed);
             });
         if (flying) {

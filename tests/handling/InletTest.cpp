@@ -174,6 +174,7 @@ TEST_F(InletTest, ALeafRefusedAtTheEndOfItsFlightEndsItWithoutPayAndLaterWavesSt
     EXPECT_FALSE(inlet.IsWaveWatchRunning());
     EXPECT_FLOAT_EQ(yard.player->CoinCount(), 0.0f);
     EXPECT_EQ(yard.player->GetAreaCollectedCount(LeafArea::MenLang), 0);
+    EXPECT_EQ(yard.manager->PooledPhysicalLeafCount(), 60u);  // its object is back in the pool
 
     inlet.ScanDormantLeaves();
     ASSERT_EQ(inlet.ActiveFlyCount(), 1);
