@@ -267,6 +267,11 @@ void PhysicsScene::BodySettingsChanged(Rigidbody& rigidbody) {
     _dirty = true;
 }
 
+void PhysicsScene::ApplyPendingSettings(Rigidbody& rigidbody) {
+    BodyRecord* record = rigidbody._record;
+    if (record && record->enabled && record->inWorld && record->settingsDirty) ApplySettings(*record);
+}
+
 btRigidBody* PhysicsScene::BulletBody(const Rigidbody& rigidbody) const {
     return rigidbody._record ? rigidbody._record->body.get() : nullptr;
 }

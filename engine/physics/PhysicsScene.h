@@ -59,6 +59,9 @@ public:
     void DisableBody(Rigidbody& body);
     void ReleaseBody(Rigidbody& body);
     void BodySettingsChanged(Rigidbody& body);
+    // Applies settings changed since the last sync now, so a velocity set next is not reset
+    // by a switch between kinematic and dynamic applied after it.
+    void ApplyPendingSettings(Rigidbody& body);
     // The Bullet body of a component, or none while it has none.
     btRigidBody* BulletBody(const Rigidbody& body) const;
     BodyRecord* Record(const Rigidbody& body) const;

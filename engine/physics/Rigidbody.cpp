@@ -85,9 +85,13 @@ Vector3 Rigidbody::Velocity() const {
     return body ? physics::FromBullet(body->getLinearVelocity()) : Vector3{0, 0, 0};
 }
 
+// A body switched between kinematic and dynamic drops its velocity when the switch is applied;
+// it is applied here first, so a velocity given right after the switch (a bag thrown out of
+// the hand) is the one the body moves with.
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     btRigidBody* body = BodyOf(_record);
     if (!body) return;
+    _record->scene->ApplyPendingSettings(*this);
     // Frozen axes stay frozen: Bullet itself only filters forces and impulses.
     body->setLinearVelocity(physics::ToBullet(velocity) * body->getLinearFactor());
     if (velocity != Vector3{0, 0, 0}) body->activate(true);
@@ -101,6 +105,7 @@ Vector3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& degreesPerSecond) {
     btRigidBody* body = BodyOf(_record);
     if (!body) return;
+    _record->scene->ApplyPendingSettings(*this);
     body->setAngularVelocity(physics::ToBullet(degreesPerSecond * math::Deg2Rad) * body->getAngularFactor());
     if (degreesPerSecond != Vector3{0, 0, 0}) body->activate(true);
 }

@@ -18,6 +18,7 @@
 #include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/handling/RakeStateDump.h"
+#include "game/handling/PlayerLeafBagManager.h"
 #include "game/leafworld/LeafWorldModule.h"
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
@@ -134,6 +135,8 @@ void InstallGame(engine::App& app) {
             dump.Add("finder", finder->DumpState());
         }
         dump.Add("rake", RakeStateDump::Build());
+        // The tied bags standing in the yard (recycled ones are gone).
+        dump.Add("bags", PlayerLeafBagManager::DumpBags());
         return engine::Json::Write(dump);
     };
 }

@@ -58,6 +58,8 @@ void PlayerLeafSelectionManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "useInteractLayerForAllTargets", useInteractLayerForAllTargets);
     engine::Visit(v, "detectTrashBin", detectTrashBin);
     engine::Visit(v, "highlightTrashBin", highlightTrashBin);
+    engine::Visit(v, "detectLeafBag", detectLeafBag);
+    engine::Visit(v, "highlightLeafBag", highlightLeafBag);
     engine::Visit(v, "selectionDistance", selectionDistance);
     engine::Visit(v, "selectionRadius", selectionRadius);
     engine::Visit(v, "maxHits", maxHits);
@@ -92,6 +94,7 @@ void PlayerLeafSelectionManager::OnEnable() {
 void PlayerLeafSelectionManager::OnDisable() {
     // The outlines and the prompt belong to the aim; a player without aim shows neither.
     ClearSelection();
+    SetCurrentLeafBag(nullptr);
     SetCurrentTrashBin(nullptr);
     HidePrompt();
     EventSystemManager::ShowMessageEvent.Remove(this, &PlayerLeafSelectionManager::MessageShown);
@@ -187,6 +190,7 @@ void PlayerLeafSelectionManager::SweepInto(std::uint32_t mask, TrashBin*& binCan
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = _hitBuffer[static_cast<std::size_t>(i)];
         if (!hit.collider) continue;
+        if (detectLeafBag) ConsiderLeafBag(hit);
         engine::GameObject& object = hit.collider->GetGameObject();
         if (object.CompareTag("Leaf")) {
             PhysicalLeaf* leaf = object.GetComponent<PhysicalLeaf>();
@@ -222,9 +226,13 @@ void PlayerLeafSelectionManager::SelectLeavesFromCameraForward() {
         const engine::Transform& eye = selectionCamera->GetTransform();
         leafWorld->WakeDormantLeavesForAim(eye.Position(), eye.Forward(), selectionRadius, selectionDistance, maxHits);
     }
+    _leafBagCandidate = nullptr;
+    _bestLeafBagDistance = std::numeric_limits<float>::max();
     const SweepMasks masks = Masks();
     SweepInto(masks.targets, binCandidate, bestBinDistance);
     if (masks.leaves != 0) SweepInto(masks.leaves, binCandidate, bestBinDistance);
+    SetCurrentLeafBag(_leafBagCandidate);
+    _leafBagCandidate = nullptr;
     SetCurrentTrashBin(binCandidate);
 
     // Keep: selected leaves still under the sweep, in their order.
@@ -283,7 +291,9 @@ void PlayerLeafSelectionManager::ApplySelection() {
         leaf->OnSelectionLeaf();
         _selectedLeaves.emplace_back(leaf);
     }
-    if (_currentTrashBin) {
+    if (_currentLeafBag) {
+        ShowPrompt(LeafBagMessage);
+    } else if (_currentTrashBin) {
         ShowPrompt(TrashBinMessage);
     } else if (!_selectedLeaves.empty()) {
         ShowPrompt(LeafMessage);
@@ -310,6 +320,24 @@ void PlayerLeafSelectionManager::SetCurrentTrashBin(TrashBin* bin) {
         if (bin) bin->SetHighlighted(true);
         ShowPrompt(TrashBinMessage);
     }
+}
+
+void PlayerLeafSelectionManager::ConsiderLeafBag(const engine::RaycastHit& hit) {
+    LeafBag* bag = hit.collider->GetGameObject().GetComponentInParent<LeafBag>();
+    if (!bag || bag->IsHeld() || bag->IsRecycled() || hit.distance >= _bestLeafBagDistance) return;
+    _bestLeafBagDistance = hit.distance;
+    _leafBagCandidate = bag;
+}
+
+void PlayerLeafSelectionManager::SetCurrentLeafBag(LeafBag* bag) {
+    LeafBag* old = _currentLeafBag.Get();
+    if (old == bag) {
+        _currentLeafBag = bag;  // forgets a bag that was destroyed meanwhile
+        return;
+    }
+    if (old) old->SetHighlighted(false);
+    _currentLeafBag = bag;
+    if (bag && highlightLeafBag) bag->SetHighlighted(true);
 }
 
 // ---- collecting ----------------------------------------------------------------------------
@@ -375,6 +403,7 @@ void PlayerLeafSelectionManager::SetSelectionLocked(bool locked) {
     _selectionLocked = locked;
     if (!locked) return;
     ClearSelection();
+    SetCurrentLeafBag(nullptr);
     SetCurrentTrashBin(nullptr);
     HidePrompt();
 }

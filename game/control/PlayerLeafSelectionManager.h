@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/control/ICollectOrInteract.h"
 #include "game/foundation/GameLayers.h"
+#include "game/handling/LeafBag.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/handling/TrashBin.h"
 
@@ -34,6 +35,7 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     // The prompts.
     static constexpr std::string_view TrashBinMessage = "扔掉落叶";  // throw the leaves away
     static constexpr std::string_view LeafMessage = "捡起";          // pick up
+    static constexpr std::string_view LeafBagMessage = "拾取落叶袋";  // pick up the leaf bag
     // Timed sweeps come at most this often, whatever the setting says.
     static constexpr float MinimumContinuousSelectInterval = 0.15f;
     static constexpr float MinimumSettingInterval = 0.01f;
@@ -51,6 +53,8 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     bool useInteractLayerForAllTargets = true;  // use interactLayer when it is not empty
     bool detectTrashBin = true;
     bool highlightTrashBin = true;              // outline the current bin and show its prompt
+    bool detectLeafBag = true;
+    bool highlightLeafBag = true;               // outline the current leaf bag
     float selectionDistance = 8.0f;             // length of the sweep, at least 0
     float selectionRadius = 0.5f;               // radius of the swept sphere, at least 0
     // Hits kept per sweep (the nearest ones), at least 1. The leaf layers get a sweep of
@@ -75,6 +79,9 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     // ---- what is aimed at
     bool HasTrashBin() const { return _currentTrashBin.Get() != nullptr; }
     TrashBin* CurrentTrashBin() const { return _currentTrashBin.Get(); }
+    // The nearest leaf bag under the sweep that is not held, or none.
+    bool HasLeafBag() const { return _currentLeafBag.Get() != nullptr; }
+    LeafBag* CurrentLeafBag() const { return _currentLeafBag.Get(); }
     // World position of the current bin's target point, or of this component without a bin.
     engine::Vector3 CurrentTrashBinPosition() const;
     // The selected leaves, in selection order (entries may read as none once destroyed).
@@ -123,6 +130,10 @@ private:
     int BestLeafIndex() const;
     void ApplySelection();
     void SetCurrentTrashBin(TrashBin* bin);
+    // A bag on the hit collider or its parents, not held and nearer than the best so far,
+    // becomes the sweep's bag candidate.
+    void ConsiderLeafBag(const engine::RaycastHit& hit);
+    void SetCurrentLeafBag(LeafBag* bag);
     bool SelectKeyTakenByUi() const;
     // The pop-up tip, for the aim's own prompts: shown through the hub, and hidden only while
     // it is the aim's prompt that shows.
@@ -139,6 +150,9 @@ private:
     double _nextContinuousSelectTime = 0;
     double _nextCollectTime = 0;
     engine::Ref<TrashBin> _currentTrashBin;
+    engine::Ref<LeafBag> _currentLeafBag;
+    LeafBag* _leafBagCandidate = nullptr;  // of the running sweep only
+    float _bestLeafBagDistance = 0;
     bool _selectionLocked = false;
     bool _promptShown = false;    // the tip shows one of the aim's prompts
     bool _raisingPrompt = false;  // a prompt of the aim is being raised now

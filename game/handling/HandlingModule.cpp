@@ -4,10 +4,15 @@
 #include "game/handling/HoldCollectButton.h"
 #include "game/handling/HoldDiscardButton.h"
 #include "game/handling/HoldRakeButton.h"
+#include "game/handling/HoldTieLeafBagButton.h"
+#include "game/handling/Inlet.h"
+#include "game/handling/LeafBag.h"
+#include "game/handling/LeafBagInteractUI.h"
 #include "game/handling/LeafDiscardManager.h"
 #include "game/handling/ModeChangeUI.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/handling/Rake.h"
+#include "game/handling/PlayerLeafBagManager.h"
 #include "game/handling/TrashBin.h"
 
 namespace game {
@@ -21,6 +26,11 @@ void RegisterHandlingTypes() {
     engine::ComponentTypes::Register<HoldRakeButton>();
     engine::ComponentTypes::Register<ModeChangeUI>();
     engine::ComponentTypes::Register<Rake>();
+    engine::ComponentTypes::Register<LeafBag>();
+    engine::ComponentTypes::Register<PlayerLeafBagManager>();
+    engine::ComponentTypes::Register<LeafBagInteractUI>();
+    engine::ComponentTypes::Register<HoldTieLeafBagButton>();
+    engine::ComponentTypes::Register<Inlet>();
 }
 
 }  // namespace game

@@ -556,7 +556,7 @@ bool LeafManager::CanCollectDormantLeaf(const LeafEntity* leaf, const engine::Bo
 
 int LeafManager::CollectDormantLeavesInBounds(const engine::Bounds& bounds, const engine::Vector3& targetPosition,
                                               float moveDuration, engine::Ease moveEase, int maxLeafCount,
-                                              std::function<void(LeafArea)> onLeafCollected) {
+                                              std::function<void(LeafArea, bool)> onLeafCollected) {
     if (maxLeafCount <= 0 || _allLeaves.empty()) return 0;
     _inletCollectCandidateLeafIndices.clear();
     QueryLeafIndices(bounds, _inletCollectCandidateLeafIndices);
@@ -575,10 +575,11 @@ int LeafManager::CollectDormantLeavesInBounds(const engine::Bounds& bounds, cons
             targetPosition, moveDuration, moveEase, [self, index, area, onLeafCollected](PhysicalLeaf& arrived) {
                 LeafManager* manager = self.Get();
                 if (!manager) return;
-                if (manager->TryCompleteCollectLeaf(&manager->_allLeaves[static_cast<std::size_t>(index)], &arrived) &&
-                    onLeafCollected) {
-                    onLeafCollected(area);
-                }
+                LeafEntity* record = &manager->_allLeaves[static_cast<std::size_t>(index)];
+                const bool completed = manager->TryCompleteCollectLeaf(record, &arrived);
+                // Collected meanwhile by other means: the flight still hands its object back.
+                if (!completed) manager->CompleteCollectLeaf(record, &arrived);
+                if (onLeafCollected) onLeafCollected(area, completed);
             });
         if (flying) {
             ++started;

@@ -235,11 +235,12 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     void StopSyncPhysicalLeafForCollect(LeafEntity* leaf);
     // The inlet's vacuum: wakes up to `maxLeafCount` dormant leaves of the active area inside
     // `bounds` (grid cells only while the grid is in use) and flies them to `targetPosition`;
-    // on each arrival the leaf is collected and, when that succeeds, `onLeafCollected` gets
-    // its area. Returns the flights started.
+    // on each arrival the leaf is collected and `onLeafCollected` gets its area and whether
+    // the collect succeeded (false: collected meanwhile by other means), so a caller counting
+    // its flights sees every one end. Returns the flights started.
     int CollectDormantLeavesInBounds(const engine::Bounds& bounds, const engine::Vector3& targetPosition,
                                      float moveDuration, engine::Ease moveEase, int maxLeafCount,
-                                     std::function<void(LeafArea)> onLeafCollected);
+                                     std::function<void(LeafArea area, bool completed)> onLeafCollected);
     // The leaf is dormant, of the active area and inside `bounds` (all three axes).
     bool CanCollectDormantLeaf(const LeafEntity* leaf, const engine::Bounds& bounds) const;
     // Collects every leaf of `area` at once; returns how many were newly collected.

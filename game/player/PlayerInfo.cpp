@@ -33,6 +33,7 @@ void PlayerInfo::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "activeLeafArea", activeLeafArea);
     engine::Visit(v, "AreaProgressMap", AreaProgressMap);
     engine::Visit(v, "ToolSaveMap", ToolSaveMap);
+    engine::Visit(v, "leafBags", leafBags);
 }
 
 }  // namespace game

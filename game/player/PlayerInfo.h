@@ -4,11 +4,13 @@
 #include "engine/core/OrderedMap.h"
 #include "game/foundation/GameEnums.h"
 #include "game/player/AreaProgressInfo.h"
+#include "game/player/LeafBagSaveInfo.h"
 #include "game/player/PlayerInfoVector3.h"
 #include "game/player/ToolSaveInfo.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace game {
 
@@ -54,6 +56,8 @@ public:
     LeafArea activeLeafArea = LeafArea::MenLang;  // stored as its number
     AreaProgressEntries AreaProgressMap;            // keys stored as enumerator names
     ToolSaveEntries ToolSaveMap;
+    // Tied bags not yet recycled, where they stood at the save; absent in older records.
+    std::vector<LeafBagSaveInfo> leafBags;
 
     // Describes the members in stored order.
     void VisitFields(engine::FieldVisitor& v);

@@ -220,7 +220,9 @@ TEST_F(PhysicalLeafTest, TheInletsVacuumFliesTheDormantLeavesOfItsBoxInTheGrid) 
     std::vector<LeafArea> arrived;
     const engine::Bounds box(Vector3(1, 0, 1), Vector3(4, 1, 4));  // from -1 to 3 on x and z
     const int flights = yard.manager->CollectDormantLeavesInBounds(box, {1, 1, -2}, 0.2f, engine::Ease::Linear, 10,
-                                                                  [&](LeafArea area) { arrived.push_back(area); });
+                                                                  [&](LeafArea area, bool completed) {
+                                                                      if (completed) arrived.push_back(area);
+                                                                  });
     EXPECT_EQ(flights, 2);  // not the other area's, not the one beyond the grid's edge
     RunFrames(6, Step);
     EXPECT_EQ(arrived, (std::vector<LeafArea>{LeafArea::MenLang, LeafArea::MenLang}));

@@ -74,6 +74,27 @@ TEST_F(RigidbodyTest, KinematicBodiesStayWhereGameCodePutsThem) {
     EXPECT_NEAR(body.Velocity().y, -9.81f / 30, 0.01f);
 }
 
+// A body let go from the hand turns dynamic and is given its throw in the same breath; the
+// switch, applied at the next step, must not wipe the velocity given after it.
+TEST_F(RigidbodyTest, AVelocityGivenRightAfterTurningDynamicIsKept) {
+    struct Case {
+        const char* name;
+        bool angularFirst;  // the angular velocity is set before the linear one
+    };
+    for (const Case c : {Case{"linear only", false}, Case{"angular, then linear", true}}) {
+        SCOPED_TRACE(c.name);
+        Rigidbody& box = DynamicBox(c.name, {0, 5, 0});
+        box.SetIsKinematic(true);
+        RunFrames(2);
+        box.SetIsKinematic(false);
+        if (c.angularFirst) box.SetAngularVelocity({0, 0, 0});
+        box.SetVelocity({8, 2, 0});
+        RunFrames(1);
+        EXPECT_NEAR(box.Velocity().x, 8.0f, 0.05f);
+        EXPECT_GT(box.GetTransform().Position().x, 0.2f);
+    }
+}
+
 TEST_F(RigidbodyTest, ALowCentreOfMassStandsACapsuleBackUp) {
     Ground();
     // Capsules 2 m long, radius 0.25, tilted 20 degrees and standing on their lower end. The

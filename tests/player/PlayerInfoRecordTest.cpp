@@ -26,7 +26,7 @@ constexpr std::string_view FreshRecordText =
     R"("selectableLeafCount":3,"collectCooldown":0.25,"playerPosition":{"x":1.5,"y":0.25,"z":-6.0},)"
     R"("playerRotation":{"x":0.0,"y":0.0,"z":0.0},"leafBagRank":0,"canCreateLeafbag":false,"canDash":false,)"
     R"("moveSpeedBonus":0.0,"hasToolShedKey":false,"hasActiveLeafArea":false,"activeLeafArea":0,)"
-    R"("AreaProgressMap":{},"ToolSaveMap":{}})";
+    R"("AreaProgressMap":{},"ToolSaveMap":{},"leafBags":[]})";
 
 using RecordTest = PlayerTest;
 
@@ -76,6 +76,8 @@ PlayerInfo RichRecord() {
     info.AreaProgressMap.Set(LeafArea::GongJuPeng, std::nullopt);
     info.ToolSaveMap.Set(ToolType::HighLeafBag, ToolSaveInfo{true, 2});
     info.ToolSaveMap.Set(ToolType::Rake, ToolSaveInfo{true, 0});
+    info.leafBags.push_back(LeafBagSaveInfo{50, {1.5f, 0.25f, -3.0f}, {0.0f, 0.70710677f, 0.0f, 0.70710677f}});
+    info.leafBags.push_back(LeafBagSaveInfo{7, {-20.0f, 1.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}});
     return info;
 }
 
@@ -86,7 +88,10 @@ TEST_F(RecordTest, SavedTextReadsBackToAnEqualRecordAndWritesTheSameBytes) {
     EXPECT_NE(text.find(R"("activeLeafArea":5,"AreaProgressMap":{"CheKu":{"CollectedCount":7,"TotalCount":40,)"
                         R"("RewardClaimed":false},"MenLang":{"CollectedCount":40,"TotalCount":40,"RewardClaimed":true},)"
                         R"("GongJuPeng":null},"ToolSaveMap":{"HighLeafBag":{"Owned":true,"Level":2},)"
-                        R"("Rake":{"Owned":true,"Level":0}}})"),
+                        R"("Rake":{"Owned":true,"Level":0}},"leafBags":[{"containedLeafCount":50,)"
+                        R"("position":{"x":1.5,"y":0.25,"z":-3.0},"rotation":{"x":0.0,"y":0.70710677,"z":0.0,"w":0.70710677}},)"
+                        R"({"containedLeafCount":7,"position":{"x":-20.0,"y":1.0,"z":0.5},)"
+                        R"("rotation":{"x":0.0,"y":0.0,"z":0.0,"w":1.0}}]})"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find(' '), std::string::npos) << "compact text";
@@ -113,6 +118,9 @@ TEST_F(RecordTest, ReadingTakesMembersInAnyOrderKeepsDefaultsAndIgnoresUnknownOn
         {R"({"activeLeafArea":3,"hasActiveLeafArea":true})",
          [](PlayerInfo& e) { e.activeLeafArea = LeafArea::CheKu; e.hasActiveLeafArea = true; }},
         {R"({"playerPosition":{"z":4.0}})", [](PlayerInfo& e) { e.playerPosition = {0, 0, 4}; }},
+        // A bag record missing members keeps their defaults: no leaves, unrotated.
+        {R"({"leafBags":[{"containedLeafCount":50,"position":{"x":2.0}},{}]})",
+         [](PlayerInfo& e) { e.leafBags = {LeafBagSaveInfo{50, {2, 0, 0}, {0, 0, 0, 1}}, LeafBagSaveInfo{}}; }},
     };
     for (const Case& c : cases) {
         PlayerInfo expected;

@@ -67,7 +67,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     return *_children.back();
 }
 
-SceneObject* SceneObject::FindChild(const std::string& name) {
+SceneObject* SceneObject::FindChild(const std::string& name) const {
     for (const auto& child : _children) {
         if (child->Name() == name) return child.get();
     }

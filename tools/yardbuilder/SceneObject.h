@@ -36,13 +36,13 @@ public:
     // Adds a component; `fields` is a JSON object (or null for none).
     SceneObject& AddComponent(const std::string& type, engine::JsonValue fields = nullptr);
     SceneObject& AddChild(std::unique_ptr<SceneObject> child);
-    // The direct child named `name`, or none.
-    SceneObject* FindChild(const std::string& name);
     // Removes the direct child named `name` and hands it over (none when there is none); its
     // id and whatever points at it stay as they were.
     std::unique_ptr<SceneObject> TakeChild(const std::string& name);
     // The fields of the first component of `type` (made an object when it had none), or none.
     engine::JsonValue* ComponentFields(const std::string& type);
+    // The first direct child with this name, or none.
+    SceneObject* FindChild(const std::string& name) const;
 
     engine::JsonValue ToJson() const;
 

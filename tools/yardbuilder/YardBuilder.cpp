@@ -954,6 +954,7 @@ bool YardBuilder::Run(std::string* error) {
     FinishDiscard();
     AddHud(roots);
     if (!AddRake(roots, error)) return false;
+    if (!AddLeafBagsAndInlet(roots, error)) return false;
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

@@ -126,6 +126,14 @@ private:
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
+    // ---- leaf bags and the inlet (YardBags.cpp)
+    // The bag's mesh, materials and template, the player's bag manager and hold point, the bag
+    // buttons, and the drain on the driveway.
+    bool AddLeafBagsAndInlet(std::vector<std::unique_ptr<SceneObject>>& roots, std::string* error);
+    bool WriteLeafBagAssets(std::string* error) const;
+    void AddLeafBagControls(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddInlet(std::vector<std::unique_ptr<SceneObject>>& roots);
+
     Options _options;
     YardTerrain _terrain;
     std::vector<std::pair<std::string, MeshBuilder>> _meshes;
