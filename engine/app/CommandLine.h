@@ -22,6 +22,8 @@ struct CommandLine {
     int height = 720;
     std::string inputScript;
     bool touchUi = false;               // show the on-screen touch controls on any device
+    std::string now;                    // local date and time at start (YYYY-MM-DDTHH:MM[:SS]); empty: the system's
+    std::string geoipUrl;               // address of the geo-IP service; empty: the configured one
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -15,6 +15,8 @@
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerModule.h"
+#include "game/platform/AdManager.h"
+#include "game/platform/AdStateDump.h"
 #include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
@@ -66,6 +68,7 @@ void InstallGame(engine::App& app) {
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        dump.Add("ads", AdStateDump::Build(AdManager::instance()));
         return engine::Json::Write(dump);
     };
 }
