@@ -20,6 +20,9 @@
 // build without its configuration is a broken build: it is treated as ad-free, since showing
 // ads in a build that must not have them is the worse of the two mistakes.
 //
+// The ad-free build sends no video, no interstitial (the native pop-up included), no page
+// and no channel request; only the game name is still asked for.
+//
 // Host calls never throw into the game. A host that cannot answer leaves the caller to carry
 // on with its own action, and a video that could not be asked for keeps no reward waiting,
 // so a stray answer later pays nothing.
@@ -164,6 +167,8 @@ void AdManager::ShowVideo(std::function<void()> callback) {
 
 void AdManager::StartVideo(std::function<void()> callback) {
     engine::Log::Info("弹出了视频广告!!");
+    // A video is an ad: the ad-free build shows none, whichever kind.
+    if (_useWhitePackage) return;
     actionCallBack = std::move(callback);
     if (!CallHost("GameStartVideo")) actionCallBack = nullptr;
 }
@@ -179,6 +184,8 @@ void AdManager::ShowYuanSheng(bool panel) {
 }
 
 void AdManager::ShowNativeAutoPopup() {
+    // The native pop-up is an interstitial too, and the ad-free build shows none.
+    if (_useWhitePackage) return;
     if (_gating.TakeNativeAutoPopup(engine::Time::UnscaledTime())) CallHost("ChaPing");
 }
 
