@@ -104,9 +104,9 @@ TEST_F(AdManagerTest, DesktopHostAnswersTwoRequestsOfOneFrameWithOnePayment) {
 TEST_F(AdManagerTest, HostCallsThatCannotBeAnsweredAreLoggedAndNeverThrow) {
     for (const bool phoneFails : {false, true}) {
         SCOPED_TRACE(phoneFails ? "phone host without the methods" : "no host");
+        NewWorld();
         engine::HostBridge::Reset();
         if (phoneFails) InstallPhone(true);
-        world = std::make_unique<engine::World>();
         engine::Log::Clear();
         AdManager& ads = MakeAdManager();
         ads.ChannName = "Oppo";

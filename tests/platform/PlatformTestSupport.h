@@ -72,6 +72,14 @@ protected:
         engine::Log::SetEcho(true);
     }
 
+    // A fresh world (templates and assets are loaded again into it) with a desktop host.
+    void NewWorld(const std::string& channel = "Desktop") {
+        world.reset();
+        engine::Assets::ClearCache();
+        world = std::make_unique<engine::World>();
+        InstallHost(channel);
+    }
+
     // Puts a desktop host reporting `channel` in place.
     void InstallHost(const std::string& channel) {
         engine::DesktopHostSettings settings;

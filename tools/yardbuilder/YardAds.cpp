@@ -1,7 +1,7 @@
 // The yard's ad bridge and reward-video button: the AdManager object the host addresses its
 // answers to (kept across scene loads, so the first scene that has one keeps it), with the
 // reward chest template it copies for each offer, and the coin button under the coin counter,
-// where a player short of coins looks.
+// where a player short of coins looks; V presses it on the desktop.
 
 #include "tools/yardbuilder/YardBuilder.h"
 
@@ -46,6 +46,9 @@ void YardBuilder::AddAds(std::vector<std::unique_ptr<SceneObject>>& roots) {
     button->AddComponent("Image", Fields({{"color", Color(0.16f, 0.5f, 0.26f, 0.9f)}}));
     button->AddComponent("Button");
     button->AddComponent("AddCoinButton", Fields({{"addCoinButton", button->Ref()}}));
+    // The mouse looks around with the cursor captured, so a key presses it on the desktop.
+    SceneObject& key = AddKeyLabel(*button);
+    button->AddComponent("KeyHoldsButton", Fields({{"key", "V"}, {"target", button->Ref()}, {"keyLabel", key.Ref()}}));
     SceneObject& icon = AddRect(*button, "Icon", UiRect{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {60, 60}});
     icon.AddComponent("Image", Fields({{"sprite", "sprites/rewards/coin"}, {"preserveAspect", true}, {"raycastTarget", false}}));
     SceneObject& label = AddRect(*button, "Label", UiRect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-96, 0}});
