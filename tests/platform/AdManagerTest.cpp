@@ -5,6 +5,7 @@
 
 #include "tests/platform/PlatformTestSupport.h"
 
+#include "engine/app/SceneManager.h"
 #include "engine/host/HostMethods.h"
 #include "engine/host/IHost.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,8 @@
 #include "game/platform/AdStateDump.h"
 #include "game/platform/PlantformBtns.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace game::platformtest {
@@ -273,6 +276,61 @@ INSTANTIATE_TEST_SUITE_P(Channels, PlatformButtonsTest, ::testing::ValuesIn(Chan
                          [](const ::testing::TestParamInfo<ChannelCase>& param) {
                              return std::string(param.param.channel) + (std::islower(param.param.channel[0]) ? "Lower" : "");
                          });
+
+}  // namespace
+}  // namespace game::platformtest
+
+namespace game::platformtest {
+namespace {
+
+// Scene loads: the bridge of the first scene stays for the whole run, the one a reloaded menu
+// brings destroys itself, and the reloaded menu's platform buttons ask the host again and
+// answer on their own buttons.
+TEST_F(PlatformTest, BridgeOutlivesSceneLoadsAndAReloadedMenuAsksTheHostAgain) {
+    // A small menu scene of its own, beside the shipped configuration.
+    engine::testing::TempDir assets;
+    const std::string shipped = LEAFYARD_TEST_ASSET_DIR;
+    std::filesystem::create_directories(assets.File("resources/SO"));
+    std::filesystem::create_directories(assets.File("scenes"));
+    for (const char* file : {"resources/SO/AutoBuildConfig.json", "resources/SO/AdCalendar.json"}) {
+        std::filesystem::copy_file(shipped + "/" + file, assets.File(file));
+    }
+    assets.WriteFile("scenes/Menu.json", R"({"objects": [
+        {"name": "AdManager", "components": [{"type": "AdManager", "fields": {"ChannName": "FromTheScene"}}]},
+        {"name": "YinSi", "id": 1, "components": [{"type": "Button"}]},
+        {"name": "More", "id": 2, "components": [{"type": "Button"}]},
+        {"name": "ZhuXiao", "id": 3, "components": [{"type": "Button"}]},
+        {"name": "KeFu", "id": 4, "components": [{"type": "Button"}]},
+        {"name": "PlatformButtons", "components": [{"type": "PlantformBtns", "fields": {
+            "yinsiBtn": {"ref": 1}, "moreGameBtn": {"ref": 2}, "zhuxiaoBtn": {"ref": 3}, "KeFuBtn": {"ref": 4}}}]}]})");
+    engine::Assets::SetRoot(assets.Path());
+    engine::Assets::ClearCache();
+    InstallHost("Oppo");
+
+    engine::SceneManager::LoadNow(*world, "Menu");
+    AdManager* first = AdManager::instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ChannName, "FromTheScene");
+    RunFrames(2);
+    EXPECT_EQ(first->ChannName, "Oppo");
+    EXPECT_EQ(first->zhuxiao_Btn->IsActiveSelf(), false);
+
+    engine::SceneManager::LoadNow(*world, "Menu");
+    RunFrames(2);
+    EXPECT_EQ(AdManager::instance(), first);
+    std::vector<AdManager*> all;
+    world->FindObjectsOfType(all);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(first->ChannName, "Oppo") << "the surviving bridge keeps the host's channel";
+    const auto calls = first->HostCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CallAndroidControlPalformShow"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetGameName"), 1);
+    // The new scene's buttons were stored and set by the answer.
+    ASSERT_NE(first->kefu_Btn.Get(), nullptr);
+    EXPECT_EQ(first->kefu_Btn.Get(), world->Find("KeFu"));
+    EXPECT_EQ(first->zhuxiao_Btn->IsActiveSelf(), false);
+    EXPECT_EQ(first->moregame_Btn->IsActiveSelf(), true);
+}
 
 }  // namespace
 }  // namespace game::platformtest
