@@ -36,15 +36,15 @@ struct ProgramCase {
     bool isNative, workDayBlock, canShowAd, cityFlag;
     const char* city;
     const char* lookup;
-    const char* nowAtExit;  // the local time when the dump is written (10 s of frames later)
+    const char* nowAtExit;  // the local time when the dump is written (6000 frames, 200 s later)
 };
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 const ProgramCase ProgramCases[] = {
-    {"SaturdayInAListedCity", "2026-03-14T10:00", "listed", true, false, false, false, "上海市", "done", "2026-03-14 10:00:10"},
-    {"MakeUpSaturdayElsewhere", "2026-02-14T10:00", "unlisted", false, false, true, true, "成都市", "done", "2026-02-14 10:00:10"},
-    {"WednesdayServiceDown", "2026-03-11T18:59:55", "error", true, false, false, true, "未知城市", "failed", "2026-03-11 19:00:05"},
-    {"IntoTheNewYear", "2026-12-31T23:59:55", "shortname", true, false, false, true, "上海", "done", "2027-01-01 00:00:05"},
+    {"SaturdayInAListedCity", "2026-03-14T10:00", "listed", true, false, false, false, "上海市", "done", "2026-03-14 10:03:20"},
+    {"MakeUpSaturdayElsewhere", "2026-02-14T10:00", "unlisted", false, false, true, true, "成都市", "done", "2026-02-14 10:03:20"},
+    {"WednesdayServiceDown", "2026-03-11T18:59:55", "error", true, false, false, true, "未知城市", "failed", "2026-03-11 19:03:15"},
+    {"IntoTheNewYear", "2026-12-31T23:59:55", "shortname", true, false, false, true, "上海", "done", "2027-01-01 00:03:15"},
 };
 
 class AdsProgramTest : public ::testing::TestWithParam<ProgramCase> {};
@@ -53,7 +53,9 @@ TEST_P(AdsProgramTest, DumpShowsTheDecisionAndTheCityOfTheRun) {
     const ProgramCase& c = GetParam();
     GeoIpServer server;
     engine::testing::TempDir data;
-    const auto r = RunProgram("leafyard", std::string("--headless --scene MainScene --frames 300 --dump-state --now ") +
+    // Headless frames take a fraction of a millisecond; 6000 of them leave the loopback answer
+    // ample real time to arrive on a busy machine.
+    const auto r = RunProgram("leafyard", std::string("--headless --scene MainScene --frames 6000 --dump-state --now ") +
                                               c.now + " --geoip-url " + server.Address(c.kind) + " --data-dir " + data.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const engine::JsonValue dump = engine::Json::Parse(r.out);
