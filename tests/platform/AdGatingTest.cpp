@@ -84,6 +84,7 @@ TEST_P(AdGateTableTest, DecidesByClockCalendarCityChannelCooldownAndBuild) {
     Forget();
     ads.ShowYuanSheng(false);
     EXPECT_EQ(HostGot("ChaPing"), c.interstitial);
+    EXPECT_EQ(ads.IsNativeAutoOnCooldown(), c.sinceNative < 30);
     Forget();
     ads.ShowNativeAutoPopup();
     EXPECT_EQ(HostGot("ChaPing"), c.nativePopup);
@@ -126,6 +127,18 @@ TEST_F(PlatformTest, GatedInterstitialCooldownCountsRealTime) {
     ads.ShowYuanSheng(false);
     EXPECT_EQ(HostReceived(), (std::vector<std::string>{"ChaPing", "ChaPing"}));
     engine::Time::SetTimeScale(1);
+}
+
+// The end of the time range is 2026-06-06 18:00:00, itself outside it.
+TEST_F(PlatformTest, TimeRangeEndsOnTheSixthOfJuneAtSix) {
+    const std::pair<const char*, bool> rows[] = {
+        {"2025-12-31T23:59:59", true}, {"2026-06-06T17:59:59", true}, {"2026-06-06T18:00", false},
+        {"2026-06-07T00:00", false},   {"2027-01-01T00:00", false},
+    };
+    for (const auto& [now, inRange] : rows) {
+        SetNow(now);
+        EXPECT_EQ(AdManager::InTimeRange(), inRange) << now;
+    }
 }
 
 // The local clock: read as given, runs on with the engine's real-time clock, formats with the

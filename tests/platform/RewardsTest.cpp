@@ -135,13 +135,16 @@ TEST_F(ChestTest, FillsByTapsDrainsOnItsOwnAndOpensTheVideoAtNinetyFivePercent) 
     EXPECT_EQ(box->filledValue, 0.0f);
     EXPECT_TRUE(box->isShowBox);
 
-    // Five taps: 0.6; a frame drains 0.3 × 0.05 = 0.015.
+    // Five taps: 0.6; a frame drains 0.3 × 0.05 = 0.015. Each tap punches the chest picture,
+    // which then settles back to its size.
     Tap(*box, 5);
     Frames(1);
+    EXPECT_GT(box->tapTarget->LocalScale().x, 1.01f);
     EXPECT_NEAR(box->filledValue, 0.585f, 1e-5f);
     EXPECT_NEAR(box->fillImg->FillAmount(), 0.585f, 1e-5f);
     // Two seconds later it has drained to 0.585 − 40 × 0.015 = 0, not below.
     Frames(40);
+    EXPECT_FLOAT_EQ(box->tapTarget->LocalScale().x, 1.0f);
     EXPECT_EQ(box->filledValue, 0.0f);
     EXPECT_TRUE(box->isShowBox);
 
