@@ -200,5 +200,20 @@ TEST_F(PlatformTest, ShippedCalendarListsTheYearsDates) {
     EXPECT_FALSE(calendar->IsHoliday("2026-10-08"));
 }
 
+// A calendar entry that is not a full date is named in a warning when the calendar is read.
+TEST_F(PlatformTest, CalendarWarnsAboutEntriesThatAreNotDates) {
+    dir.WriteFile("resources/SO/AdCalendar.json", R"({"type": "AdCalendar", "fields": {
+        "holidays": ["2026-10-01", "10-02", "2026-02-30"], "vacations": ["2026-2-14"]}})");
+    engine::Assets::SetRoot(dir.Path());
+    engine::Assets::ClearCache();
+    auto calendar = engine::Resources::Load<AdCalendar>(AdManager::CalendarName);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->IsHoliday("2026-10-01"));
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 3u);
+    for (const char* bad : {"'10-02' in holidays", "'2026-02-30' in holidays", "'2026-2-14' in vacations"}) {
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, bad)) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace game::platformtest
