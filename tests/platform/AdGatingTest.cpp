@@ -129,6 +129,26 @@ TEST_F(PlatformTest, GatedInterstitialCooldownCountsRealTime) {
     engine::Time::SetTimeScale(1);
 }
 
+// Intervals below 0.01 s count as 0.01 s: two requests in one frame still meet a cooldown.
+TEST_F(PlatformTest, CooldownsBelowAHundredthOfASecondCountAsAHundredth) {
+    AdManager& ads = MakeAdManager();
+    ads.Gating().blackFwhiteT = false;
+    ads.Gating().switchInterstitialInterval = -5;
+    ads.Gating().nativeAutoInterval = 0;
+    SetNow("2026-03-14T10:00");
+    RunFrames(1);
+    Forget();
+    ads.ShowYuanSheng(false);
+    ads.ShowYuanSheng(false);
+    ads.ShowNativeAutoPopup();
+    ads.ShowNativeAutoPopup();
+    EXPECT_EQ(HostReceived(), (std::vector<std::string>{"ChaPing", "ChaPing"}));
+    RunFrames(1);
+    ads.ShowYuanSheng(false);
+    ads.ShowNativeAutoPopup();
+    EXPECT_EQ(HostReceived().size(), 4u);
+}
+
 // The end of the time range is 2026-06-06 18:00:00, itself outside it.
 TEST_F(PlatformTest, TimeRangeEndsOnTheSixthOfJuneAtSix) {
     const std::pair<const char*, bool> rows[] = {
