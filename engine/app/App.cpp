@@ -8,6 +8,7 @@
 #include "engine/app/SceneManager.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -56,6 +57,7 @@ namespace engine {
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
+CommandLine g_options;  // the run's flags, for the game to read
 void OnSignal(int) { g_interrupted = 1; }
 
 bool HasDisplay() {
@@ -178,12 +180,15 @@ std::string ResolveAssetFolder(const std::string& fromFlag) {
     return LEAFYARD_ASSET_DIR;
 }
 
+const CommandLine& App::Options() { return g_options; }
+
 int App::Run(int argc, char** argv) {
     CommandLine options;
     if (auto error = CommandLine::Parse(argc, argv, options)) {
         std::fprintf(stderr, "leafyard: %s\n", error->c_str());
         return 2;
     }
+    g_options = options;
     if (options.help) {
         std::fputs(CommandLine::Help("leafyard").c_str(), stdout);
         return 0;
@@ -267,6 +272,9 @@ int App::Run(int argc, char** argv) {
     int code = 0;
     {
         World world;
+        // The local clock starts with the world's real-time clock.
+        if (const auto now = LocalDateTime::Parse(options.now)) LocalClock::SetStart(*now);
+        else LocalClock::UseSystemClock();
         if (platform.window) {
             std::string error;
             platform.renderer = Renderer::Create(world, *platform.window, &error);
@@ -349,6 +357,7 @@ int App::Run(int argc, char** argv) {
     }
     Prefs::SetStore(nullptr);
     Assets::ClearCache();
+    g_options = CommandLine{};
     return code;
 }
 

@@ -46,6 +46,9 @@ public:
     // flags, scene or asset).
     int Run(int argc, char** argv);
 
+    // The flags of the run in progress (all defaults outside Run).
+    static const CommandLine& Options();
+
     // Frames a headless run takes when --frames is not given (10 s of game time).
     static constexpr std::int64_t DefaultHeadlessFrames = 300;
     // Frame time of a headless run.

@@ -1,5 +1,7 @@
 #include "engine/app/CommandLine.h"
 
+#include "engine/core/LocalClock.h"
+
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -85,6 +87,17 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 return std::string(flag) + " needs a size in pixels from 16 to 8192 (got '" + std::string(*v) + "')";
             }
             (flag == "--width" ? out.width : out.height) = n;
+        } else if (flag == "--now") {
+            auto v = value(flag);
+            if (!v) return missing(flag);
+            if (!LocalDateTime::Parse(*v)) {
+                return "--now needs a local date and time as YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS (got '" + std::string(*v) + "')";
+            }
+            out.now = std::string(*v);
+        } else if (flag == "--geoip-url") {
+            auto v = value(flag);
+            if (!v || v->empty()) return missing(flag);
+            out.geoipUrl = std::string(*v);
         } else {
             return "unknown flag '" + std::string(flag) + "' (see --help)";
         }
@@ -119,6 +132,10 @@ std::string CommandLine::Help(const std::string& program) {
            "                       frames, printing \"saved K\" once save K is on disk\n"
            "  --stress-leaves N    play the yard with N leaves; it is baked once into\n"
            "                       $XDG_CACHE_HOME/leafyard (or ~/.cache/leafyard) and loaded from there\n"
+           "  --now DATE           start the game's local clock at DATE (YYYY-MM-DDTHH:MM[:SS]);\n"
+           "                       it runs on with real time from there\n"
+           "  --geoip-url URL      address of the geo-IP service the ad rules ask for the city\n"
+           "                       (https, or http on a loopback address)\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

@@ -29,6 +29,8 @@ struct CommandLine {
 
     // Most leaves --stress-leaves takes (the leaf records of 20 million fill some 4 GB).
     static constexpr std::int64_t MaxStressLeaves = 20000000;
+    std::string now;                    // local date and time at start (YYYY-MM-DDTHH:MM[:SS]); empty: the system's
+    std::string geoipUrl;               // address of the geo-IP service; empty: the configured one
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -60,6 +60,7 @@ DesktopHost::~DesktopHost() {
 
 void DesktopHost::Call(std::string_view method) {
     _calls.push_back(HostCall{std::string(method), Time::FrameCount(), Time::UnscaledTime()});
+    Log::Info("Desktop host: call " + std::string(method));
     if (method == "GameVideo" || method == "GameStartVideo") {
         StartVideo();
     } else if (method == "GetGameName") {

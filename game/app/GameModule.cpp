@@ -23,6 +23,8 @@
 #include "game/player/ILeafWorldLink.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerModule.h"
+#include "game/platform/AdManager.h"
+#include "game/platform/AdStateDump.h"
 #include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
@@ -137,6 +139,7 @@ void InstallGame(engine::App& app) {
         dump.Add("rake", RakeStateDump::Build());
         // The tied bags standing in the yard (recycled ones are gone).
         dump.Add("bags", PlayerLeafBagManager::DumpBags());
+        dump.Add("ads", AdStateDump::Build(AdManager::instance()));
         return engine::Json::Write(dump);
     };
 }

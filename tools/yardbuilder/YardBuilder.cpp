@@ -955,6 +955,7 @@ bool YardBuilder::Run(std::string* error) {
     AddHud(roots);
     if (!AddRake(roots, error)) return false;
     if (!AddLeafBagsAndInlet(roots, error)) return false;
+    AddAds(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

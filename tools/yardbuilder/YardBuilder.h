@@ -123,6 +123,8 @@ private:
     // The rake model, line and region in the player's rig, its button and the mode switch on
     // the touch canvas, and the leaf world's raking references (YardRake.cpp).
     bool AddRake(std::vector<std::unique_ptr<SceneObject>>& roots, std::string* error);
+    // ---- the ad bridge and the reward-video button (YardAds.cpp)
+    void AddAds(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
