@@ -19,6 +19,8 @@
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
 #include "game/ui/PopTipsUI.h"
+#include "game/tools/SceneToolStateDump.h"
+#include "game/tools/ToolsModule.h"
 
 namespace game {
 
@@ -49,6 +51,7 @@ void RegisterGameTypes() {
     RegisterHandlingTypes();
     RegisterGameUiTypes();
     RegisterPlatformTypes();
+    RegisterToolTypes();
 }
 
 void InstallGame(engine::App& app) {
@@ -66,6 +69,8 @@ void InstallGame(engine::App& app) {
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        dump.Add("sceneTools", SceneToolStateDump::Tools());
+        dump.Add("toolInspection", SceneToolStateDump::Inspection());
         return engine::Json::Write(dump);
     };
 }

@@ -123,6 +123,11 @@ private:
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
+    // ---- the tools standing in the yard, their inspection and purchase panel (YardTools.cpp)
+    void AddSceneTools(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddToolModel(SceneObject& tool, int model);
+    void AddToolPanel(std::vector<std::unique_ptr<SceneObject>>& roots);
+
     Options _options;
     YardTerrain _terrain;
     std::vector<std::pair<std::string, MeshBuilder>> _meshes;
