@@ -200,8 +200,14 @@ void SceneToolUI::Close() {
     GiveCursorBack();
 }
 
+void SceneToolUI::OnLateUpdate() {
+    // The click that opened the panel may have locked the cursor again after Show, in the
+    // same frame (a click into the game locks it); the buttons need it free.
+    if (_open) TakeCursor();
+}
+
 void SceneToolUI::TakeCursor() {
-    if (_cursorTaken || InputModeSwitcher::IsTouchMode()) return;
+    if (InputModeSwitcher::IsTouchMode()) return;
     if (engine::Cursor::LockState() != engine::CursorLockMode::Locked) return;
     _cursorTaken = true;
     engine::Cursor::SetLockState(engine::CursorLockMode::None);

@@ -56,6 +56,7 @@ class SceneToolUI final : public engine::Component {
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnLateUpdate() override;
 
     // Opens the panel for a tool (hub handler of OnSceneToolSelected).
     void Show(SceneTool* sceneTool);
