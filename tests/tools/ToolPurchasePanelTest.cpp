@@ -207,6 +207,20 @@ TEST_F(ToolPurchasePanelTest, EveryWayOutClosesThePanelOnce) {
     }
 }
 
+// The panel closes at the cancel; when the camera has flown back, the restored event does not
+// close it a second time: what another panel hid meanwhile stays hidden.
+TEST_F(ToolPurchasePanelTest, TheReturnAfterACancelDoesNotShowTheObjectsASecondTime) {
+    Build(50);
+    Open();
+    Click(cancel);
+    ASSERT_TRUE(hidden[0]->IsActiveSelf());
+    hidden[0]->SetActive(false);  // say, a panel opened during the flight back hides it
+    Frames(40);
+    ASSERT_FALSE(inspection->IsLookingSceneTool());
+    EXPECT_FALSE(hidden[0]->IsActiveSelf());
+    EXPECT_TRUE(hidden[1]->IsActiveSelf());
+}
+
 TEST_F(ToolPurchasePanelTest, WithABarMissingThePanelStillHidesItsObjectsAndStillCloses) {
     AddRig();
     rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
