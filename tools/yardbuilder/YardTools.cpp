@@ -53,7 +53,7 @@ struct ToolPlan {
     const char* toolType;      // the ToolType enumerator, also the asset's name
     const char* component;     // SceneTool or LeafBagTool
     Model model;
-    float x, z, yaw;           // the tool place: the same spot as its ToolPlace object
+    float x, z, yaw;           // at its ToolPlace; turned so the look point sees the model from its best side
     bool inShed;               // stands on the shed floor rather than on the ground
     Vector2 approach;          // from the tool towards where a player comes from
     Vector3 colliderSize;      // box round the model, in the tool's frame
@@ -69,7 +69,7 @@ const ToolPlan Tools[] = {
     {"Rake", "SceneTool", Model::Rake, -3.4f, -4.6f, -30, false, {-0.5f, -0.87f}, {0.8f, 1.75f, 0.7f}, 2.7f, 1.5f, 0.5f},
     {"MediumLeafBag", "LeafBagTool", Model::MediumBag, 14.0f, 3.5f, -90, false, {1, 0}, {0.8f, 1.0f, 0.7f}, 1.9f, 1.3f, 0.3f},
     {"HighLeafBag", "LeafBagTool", Model::LargeBag, 14.0f, 5.5f, -90, false, {1, 0}, {1.0f, 1.25f, 0.85f}, 2.2f, 1.4f, 0.4f},
-    {"ChuiYeJi", "SceneTool", Model::Blower, -35.5f, 26.2f, 180, true, {0, -1}, {0.7f, 0.9f, 1.1f}, 1.9f, 1.3f, 0.25f},
+    {"ChuiYeJi", "SceneTool", Model::Blower, -35.5f, 26.2f, 90, true, {0, -1}, {0.7f, 0.9f, 1.1f}, 1.9f, 1.3f, 0.25f},
 };
 
 }  // namespace
