@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/tools/GarageDoor.h"
 #include "game/tools/ToolItemUI.h"
 #include "game/tools/ToolVisibilityByPurchase.h"
 #include "game/ui/PanelStack.h"
@@ -207,6 +208,33 @@ TEST_F(SceneToolTest, VisibilityByOwnershipFollowsTheLoadThePurchaseAndEveryAnno
         EXPECT_TRUE(notOwned->IsActiveSelf());
         EXPECT_EQ(tip->GetText(), "未拥有");
     }
+}
+
+// The door swings about its hinge from shut (0°) to open (90°) in 1 s, linearly. Opening while it is
+// still closing turns it back from where it is, over the whole second again.
+TEST_F(SceneToolTest, TheGarageDoorTurnsOpenAndShutAndAReversalStartsFromWhereItIs) {
+    engine::GameObject* object = Root("GarageDoor");
+    auto* door = object->AddComponent<game::GarageDoor>();
+    door->garageDoorTransform = nullptr;  // taken from its own object whatever the scene says
+    door->openDoorDuration = 1;
+    door->openDoorRotate = {0, 90, 0};
+    door->closeDoorRotate = {0, 0, 0};
+    Go();
+    const auto angle = [&] { return engine::math::EulerAngles(object->GetTransform().LocalRotation()).y; };
+    ASSERT_EQ(door->garageDoorTransform.Get(), &object->GetTransform());
+    door->OpenGarageDoor();
+    Frames(15);  // 0.5 s
+    EXPECT_NEAR(angle(), 45, 2.5f);
+    Frames(20);
+    EXPECT_NEAR(angle(), 90, 0.5f);
+    door->CloseGarageDoor();
+    Frames(15);  // half way back: 45°
+    EXPECT_NEAR(angle(), 45, 2.5f);
+    door->OpenGarageDoor();  // from 45° to 90° over a full second: 67.5° after half of it
+    Frames(15);
+    EXPECT_NEAR(angle(), 67.5f, 2.5f);
+    Frames(20);
+    EXPECT_NEAR(angle(), 90, 0.5f);
 }
 
 }  // namespace

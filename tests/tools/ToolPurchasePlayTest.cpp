@@ -109,6 +109,24 @@ TEST(ToolPurchasePlay, ThePlayerBuysTheRakeByThePorchAndItStaysBoughtAcrossStart
     EXPECT_FLOAT_EQ(At(again.dump, {"player", "coinCount"}).AsFloat(), 40);
 }
 
+TEST(ToolPurchasePlay, EscapeReturnsFromTheRakeWithoutBuyingAndTheRakeCanBeOpenedAgain) {
+    engine::testing::TempDir data;
+    WriteSave(data, Record(50, -7, -8.5f, 0));
+    const std::string script = "0.5 mouse-move 215 0\n"
+                               "1.0 mouse-down 0\n1.05 mouse-up 0\n"
+                               "2.0 key-down Escape\n2.05 key-up Escape\n"
+                               "3.5 quit\n";
+    const PlayResult run = Play(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(At(run.dump, {"toolInspection", "looking"}).AsBool());
+    EXPECT_FALSE(At(run.dump, {"toolInspection", "panelOpen"}).AsBool());
+    EXPECT_FALSE(At(run.dump, {"tools", "Rake"}).AsBool());
+    EXPECT_FLOAT_EQ(At(run.dump, {"player", "coinCount"}).AsFloat(), 50);
+    EXPECT_TRUE(ToolEntry(run.dump, "Rake").Find("shown")->AsBool());
+    // Back with the player and aiming at the rake again.
+    EXPECT_EQ(At(run.dump, {"screen", "tip"}).AsString(), "查看");
+}
+
 TEST(ToolPurchasePlay, BuyingTheMediumBagByTheGarageRaisesTheCapacityTo200) {
     engine::testing::TempDir data;
     // East of the bags, facing west at the medium one, looking a little further down.
