@@ -111,6 +111,20 @@ TEST_F(SceneToolTest, SelectingOpensTheInspectionOnceAndCollectsNothing) {
     game::EventSystemManager::OnSceneToolSelected.Remove(token);
 }
 
+TEST_F(SceneToolTest, SetNotToWaitForTheSelectInputTheAimOpensTheToolAsSoonAsItFindsIt) {
+    AddRig();
+    selection->triggerSceneToolOnSelectKeyDown = false;
+    game::SceneTool* rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
+    std::vector<game::SceneTool*> selected;
+    const engine::DelegateToken token =
+        game::EventSystemManager::OnSceneToolSelected.Add([&](game::SceneTool* t) { selected.push_back(t); });
+    Go();
+    Frames(SweepFrames);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front(), rake);
+    game::EventSystemManager::OnSceneToolSelected.Remove(token);
+}
+
 // Without its configuration a tool is not selectable even when handed to the aim directly: its
 // name, texts and price would be read by the inspection and the panel, with the controls
 // already locked.
