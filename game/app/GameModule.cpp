@@ -30,6 +30,8 @@
 #include "game/ui/GameUiModule.h"
 #include "game/ui/LeafFinderUI.h"
 #include "game/ui/PopTipsUI.h"
+#include "game/tools/SceneToolStateDump.h"
+#include "game/tools/ToolsModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,7 @@ void RegisterGameTypes() {
     RegisterHandlingTypes();
     RegisterGameUiTypes();
     RegisterPlatformTypes();
+    RegisterToolTypes();
 }
 
 namespace {
@@ -140,6 +143,8 @@ void InstallGame(engine::App& app) {
         // The tied bags standing in the yard (recycled ones are gone).
         dump.Add("bags", PlayerLeafBagManager::DumpBags());
         dump.Add("ads", AdStateDump::Build(AdManager::instance()));
+        dump.Add("sceneTools", SceneToolStateDump::Tools());
+        dump.Add("toolInspection", SceneToolStateDump::Inspection());
         return engine::Json::Write(dump);
     };
 }

@@ -60,6 +60,11 @@ void PlayerLeafSelectionManager::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "highlightTrashBin", highlightTrashBin);
     engine::Visit(v, "detectLeafBag", detectLeafBag);
     engine::Visit(v, "highlightLeafBag", highlightLeafBag);
+    engine::Visit(v, "detectSceneTool", detectSceneTool);
+    engine::Visit(v, "highlightSceneTool", highlightSceneTool);
+    engine::Visit(v, "sceneToolMessage", sceneToolMessage);
+    engine::Visit(v, "triggerSceneToolOnSelectKeyDown", triggerSceneToolOnSelectKeyDown);
+    engine::Visit(v, "sceneToolRestoreInteractBlockDuration", sceneToolRestoreInteractBlockDuration);
     engine::Visit(v, "selectionDistance", selectionDistance);
     engine::Visit(v, "selectionRadius", selectionRadius);
     engine::Visit(v, "maxHits", maxHits);
@@ -77,6 +82,7 @@ void PlayerLeafSelectionManager::VisitFields(engine::FieldVisitor& v) {
         selectionRadius = std::max(selectionRadius, 0.0f);
         maxHits = std::max(maxHits, 1);
         continuousSelectInterval = std::max(continuousSelectInterval, MinimumSettingInterval);
+        sceneToolRestoreInteractBlockDuration = std::max(sceneToolRestoreInteractBlockDuration, 0.0f);
     }
 }
 
@@ -95,6 +101,7 @@ void PlayerLeafSelectionManager::OnDisable() {
     // The outlines and the prompt belong to the aim; a player without aim shows neither.
     ClearSelection();
     SetCurrentLeafBag(nullptr);
+    SetCurrentSceneTool(nullptr);
     SetCurrentTrashBin(nullptr);
     HidePrompt();
     EventSystemManager::ShowMessageEvent.Remove(this, &PlayerLeafSelectionManager::MessageShown);
@@ -136,6 +143,7 @@ void PlayerLeafSelectionManager::OnUpdate() {
     if (selectKey == engine::KeyCode::Mouse0 && InputModeSwitcher::MousePressTakenForCursorLock()) return;
     if (engine::Input::GetKeyDown(selectKey)) {
         if (selectOnKeyDown) SelectLeavesFromCameraForward();
+        if (TryInteractSceneTool()) return;
         if (enableCollectInput && collectOnSelectKeyDown) TryCollectLeaf();
     }
     const PlayerManager* player = PlayerManager::Instance();
@@ -187,6 +195,7 @@ void PlayerLeafSelectionManager::SweepInto(std::uint32_t mask, TrashBin*& binCan
     const engine::Transform& eye = selectionCamera->GetTransform();
     const int count = engine::Physics::SphereCastNonAlloc(eye.Position(), selectionRadius, eye.Forward(), _hitBuffer,
                                                           selectionDistance, mask, queryTriggerInteraction);
+    if (detectSceneTool) DetectSceneTool(count);
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = _hitBuffer[static_cast<std::size_t>(i)];
         if (!hit.collider) continue;
@@ -228,12 +237,16 @@ void PlayerLeafSelectionManager::SelectLeavesFromCameraForward() {
     }
     _leafBagCandidate = nullptr;
     _bestLeafBagDistance = std::numeric_limits<float>::max();
+    _sceneToolCandidate = nullptr;
+    _bestSceneToolDistance = std::numeric_limits<float>::max();
     const SweepMasks masks = Masks();
     SweepInto(masks.targets, binCandidate, bestBinDistance);
     if (masks.leaves != 0) SweepInto(masks.leaves, binCandidate, bestBinDistance);
+    SetCurrentSceneTool(_sceneToolCandidate.Get());
     SetCurrentLeafBag(_leafBagCandidate);
     _leafBagCandidate = nullptr;
     SetCurrentTrashBin(binCandidate);
+    if (!triggerSceneToolOnSelectKeyDown && _currentSceneTool) SelectSceneTool(_currentSceneTool.Get());
 
     // Keep: selected leaves still under the sweep, in their order.
     for (const engine::Ref<PhysicalLeaf>& ref : _selectedLeaves) {
@@ -291,7 +304,9 @@ void PlayerLeafSelectionManager::ApplySelection() {
         leaf->OnSelectionLeaf();
         _selectedLeaves.emplace_back(leaf);
     }
-    if (_currentLeafBag) {
+    if (const SceneTool* tool = _currentSceneTool.Get()) {
+        ShowPrompt(tool->LookMessage().empty() ? sceneToolMessage : tool->LookMessage());
+    } else if (_currentLeafBag) {
         ShowPrompt(LeafBagMessage);
     } else if (_currentTrashBin) {
         ShowPrompt(TrashBinMessage);
@@ -344,7 +359,7 @@ void PlayerLeafSelectionManager::SetCurrentLeafBag(LeafBag* bag) {
 
 bool PlayerLeafSelectionManager::TryCollectOrInteract() {
     if (_selectionLocked) return false;
-    // Scene tools, which the select input opens before it collects, join with their issue.
+    if (TryInteractSceneTool()) return true;
     return TryCollectLeaf();
 }
 
@@ -400,10 +415,14 @@ engine::Vector3 PlayerLeafSelectionManager::CurrentTrashBinPosition() const {
 }
 
 void PlayerLeafSelectionManager::SetSelectionLocked(bool locked) {
+    if (_selectionLocked && !locked) {
+        _sceneToolInteractBlockedUntil = engine::Time::GameTime() + sceneToolRestoreInteractBlockDuration;
+    }
     _selectionLocked = locked;
     if (!locked) return;
     ClearSelection();
     SetCurrentLeafBag(nullptr);
+    SetCurrentSceneTool(nullptr);
     SetCurrentTrashBin(nullptr);
     HidePrompt();
 }
@@ -426,6 +445,46 @@ bool PlayerLeafSelectionManager::TryRaycastFromCameraForward(std::int32_t layerM
     const engine::Transform& eye = camera->GetTransform();
     return engine::Physics::Raycast(eye.Position(), eye.Forward(), hit, selectionDistance,
                                     static_cast<std::uint32_t>(layerMask), queryTriggerInteraction);
+}
+
+// ---- scene tools ---------------------------------------------------------------------------
+
+void PlayerLeafSelectionManager::DetectSceneTool(int count) {
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = _hitBuffer[static_cast<std::size_t>(i)];
+        if (!hit.collider || hit.distance >= _bestSceneToolDistance) continue;
+        SceneTool* tool = hit.collider->GetGameObject().GetComponentInParent<SceneTool>();
+        // A tool without its look point or its configuration could not be inspected.
+        if (!tool || !tool->CanBeInspected()) continue;
+        _bestSceneToolDistance = hit.distance;
+        _sceneToolCandidate = tool;
+    }
+}
+
+void PlayerLeafSelectionManager::SetCurrentSceneTool(SceneTool* tool) {
+    SceneTool* old = _currentSceneTool.Get();
+    if (old == tool) {
+        _currentSceneTool = tool;  // forgets a tool that was destroyed meanwhile
+        return;
+    }
+    // A tool that is not interactable never takes the place of the current one.
+    if (tool && !tool->interactable) return;
+    if (old) old->SetHighlighted(false);
+    _currentSceneTool = tool;
+    if (tool && highlightSceneTool) tool->SetHighlighted(true);
+}
+
+bool PlayerLeafSelectionManager::TryInteractSceneTool() {
+    SceneTool* tool = _currentSceneTool.Get();
+    return tool && SelectSceneTool(tool);
+}
+
+bool PlayerLeafSelectionManager::SelectSceneTool(SceneTool* tool) {
+    if (!tool || !tool->CanBeInspected()) return false;
+    if (engine::Time::GameTime() < _sceneToolInteractBlockedUntil) return false;
+    ClearSelection();
+    EventSystemManager::OnSceneToolSelected.Invoke(tool);
+    return true;
 }
 
 }  // namespace game

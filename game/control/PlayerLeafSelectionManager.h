@@ -13,8 +13,10 @@
 #include "game/handling/LeafBag.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/handling/TrashBin.h"
+#include "game/tools/SceneTool.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,12 @@ namespace game {
 // outlines it. It shows a prompt that matches the aim through the pop-up tip, collects the
 // selected leaves on the select input (a press on the UI does not count) with a cooldown, and
 // keeps collecting while the input is held once continuous collecting is bought.
+//
+// Scene tools (a SceneTool on the collider's object or a parent) come first: the nearest
+// inspectable tool under the sweep is the current tool, outlined, with its look message as the
+// prompt, and the select input opens its inspection (OnSceneToolSelected) instead of
+// collecting. The inspection locks the aim; for a short time after it unlocks no tool opens,
+// so the tap that ended one does not start the next.
 class PlayerLeafSelectionManager final : public engine::Component, public ICollectOrInteract {
     ENGINE_COMPONENT(PlayerLeafSelectionManager)
 
@@ -55,6 +63,11 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     bool highlightTrashBin = true;              // outline the current bin and show its prompt
     bool detectLeafBag = true;
     bool highlightLeafBag = true;               // outline the current leaf bag
+    bool detectSceneTool = true;
+    bool highlightSceneTool = true;             // outline the current scene tool
+    std::string sceneToolMessage = "查看";      // prompt of a tool without a message of its own (look)
+    bool triggerSceneToolOnSelectKeyDown = true;  // open a tool on the select input (else as soon as aimed at)
+    float sceneToolRestoreInteractBlockDuration = 0.35f;  // no tool opens this long after unlocking, at least 0
     float selectionDistance = 8.0f;             // length of the sweep, at least 0
     float selectionRadius = 0.5f;               // radius of the swept sphere, at least 0
     // Hits kept per sweep (the nearest ones), at least 1. The leaf layers get a sweep of
@@ -84,6 +97,10 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     LeafBag* CurrentLeafBag() const { return _currentLeafBag.Get(); }
     // World position of the current bin's target point, or of this component without a bin.
     engine::Vector3 CurrentTrashBinPosition() const;
+    bool HasSceneTool() const { return _currentSceneTool.Get() != nullptr; }
+    SceneTool* CurrentSceneTool() const { return _currentSceneTool.Get(); }
+    // Game time before which no tool inspection opens.
+    double SceneToolInteractBlockedUntil() const { return _sceneToolInteractBlockedUntil; }
     // The selected leaves, in selection order (entries may read as none once destroyed).
     const std::vector<engine::Ref<PhysicalLeaf>>& SelectedLeaves() const { return _selectedLeaves; }
     bool IsSelectionLocked() const { return _selectionLocked; }
@@ -97,15 +114,20 @@ class PlayerLeafSelectionManager final : public engine::Component, public IColle
     // ---- operations
     // One sweep: current bin, leaves kept and chosen, highlights and prompt.
     void SelectLeavesFromCameraForward();
-    // Collects the selected leaves (false while locked). Called by the select button and the
-    // hold-to-collect button.
+    // Opens the current scene tool's inspection, or else collects the selected leaves (false
+    // while locked). Called by the select button and the hold-to-collect button.
     bool TryCollectOrInteract() override;
+    // Opens the current scene tool's inspection; false without one.
+    bool TryInteractSceneTool();
+    // Opens a tool's inspection: false for none, one that cannot be inspected (no look point
+    // or no configuration) and during the block after an inspection.
+    bool SelectSceneTool(SceneTool* tool);
     void CollectLeaf() { TryCollectOrInteract(); }
     // Starts the flight of every selected leaf that fits, last selected first; false when
     // nothing flew (collecting off, cooldown, no player state or room, nothing selected).
     bool TryCollectLeaf();
-    // While locked nothing is swept, selected or collected; locking clears the selection and
-    // the current bin and hides the prompt.
+    // While locked nothing is swept, selected or collected; locking clears the selection, the
+    // current tool and bin and hides the prompt; unlocking starts the block on tools.
     void SetSelectionLocked(bool locked);
     // Deselects every selected leaf that still exists, flying or not.
     void ClearSelection();
@@ -134,6 +156,9 @@ private:
     // becomes the sweep's bag candidate.
     void ConsiderLeafBag(const engine::RaycastHit& hit);
     void SetCurrentLeafBag(LeafBag* bag);
+    // The tool step of a sweep: the nearest inspectable tool among the first `count` hits.
+    void DetectSceneTool(int count);
+    void SetCurrentSceneTool(SceneTool* tool);
     bool SelectKeyTakenByUi() const;
     // The pop-up tip, for the aim's own prompts: shown through the hub, and hidden only while
     // it is the aim's prompt that shows.
@@ -153,6 +178,10 @@ private:
     engine::Ref<LeafBag> _currentLeafBag;
     LeafBag* _leafBagCandidate = nullptr;  // of the running sweep only
     float _bestLeafBagDistance = 0;
+    engine::Ref<SceneTool> _currentSceneTool;
+    engine::Ref<SceneTool> _sceneToolCandidate;  // of the sweep running
+    float _bestSceneToolDistance = 0;
+    double _sceneToolInteractBlockedUntil = 0;
     bool _selectionLocked = false;
     bool _promptShown = false;    // the tip shows one of the aim's prompts
     bool _raisingPrompt = false;  // a prompt of the aim is being raised now

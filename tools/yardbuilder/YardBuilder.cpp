@@ -956,6 +956,7 @@ bool YardBuilder::Run(std::string* error) {
     if (!AddRake(roots, error)) return false;
     if (!AddLeafBagsAndInlet(roots, error)) return false;
     AddAds(roots);
+    AddSceneTools(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

@@ -135,6 +135,10 @@ private:
     bool WriteLeafBagAssets(std::string* error) const;
     void AddLeafBagControls(std::vector<std::unique_ptr<SceneObject>>& roots);
     void AddInlet(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // ---- the tools standing in the yard, their inspection and purchase panel (YardTools.cpp)
+    void AddSceneTools(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddToolModel(SceneObject& tool, int model);
+    void AddToolPanel(std::vector<std::unique_ptr<SceneObject>>& roots);
 
     Options _options;
     YardTerrain _terrain;

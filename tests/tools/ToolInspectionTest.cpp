@@ -1,0 +1,225 @@
+// The inspection camera: the flight to a tool's look point and back, the locks on walking,
+// looking and aiming, the tips, the ways back (restore request, restore key, Escape through
+// the open panels) and the short block on tools after it.
+
+#include "tests/tools/ToolsTestSupport.h"
+
+#include "engine/core/Time.h"
+#include "game/foundation/EventSystemManager.h"
+#include "game/ui/PanelStack.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace toolstest {
+namespace {
+
+class ToolInspectionTest : public ToolsTest {
+protected:
+    // The rig, one tool 4 m ahead, the inspection; the scene live and the tool aimed at.
+    void Build() {
+        AddRig();
+        rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
+        AddInspection();
+        restored = 0;
+        token = game::EventSystemManager::OnSceneToolCameraRestored.Add([this] { ++restored; });
+        Go();
+        Frames(SweepFrames);
+        ASSERT_EQ(selection->CurrentSceneTool(), rake);
+    }
+    void TearDown() override {
+        game::EventSystemManager::OnSceneToolCameraRestored.Remove(token);
+        ToolsTest::TearDown();
+    }
+    bool Locked() const { return mover->IsControlLocked() && selection->IsSelectionLocked(); }
+    bool Unlocked() const { return !mover->IsControlLocked() && !selection->IsSelectionLocked(); }
+
+    game::SceneTool* rake = nullptr;
+    int restored = 0;
+    engine::DelegateToken token;
+};
+
+TEST_F(ToolInspectionTest, TheCameraFliesToTheLookPointLockedAndBackToItsExactPose) {
+    Build();
+    MessageLog messages;
+    const Vector3 start = CameraTransform().Position();
+    const engine::Quaternion startRotation = CameraTransform().Rotation();
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    EXPECT_TRUE(inspection->IsLookingSceneTool());
+    EXPECT_TRUE(Locked());
+    EXPECT_TRUE(game::PanelStack::IsOpen(*inspection));
+    // The aim lets its target go as it locks; then the ordinary tip is hidden and the way back
+    // shown, which stays.
+    ASSERT_FALSE(messages.events.empty());
+    EXPECT_EQ(messages.events.back(), "show:按 ESC 返回");
+    EXPECT_EQ(messages.events[messages.events.size() - 2], "hide");
+    EXPECT_FALSE(Lit(*rake));
+
+    Frames(30);  // 1 s, the flight takes 0.6 s
+    EXPECT_FALSE(inspection->IsFlying());
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), rake->LookTransform()->Position()));
+    // Walking and looking do nothing meanwhile.
+    KeyDown(engine::KeyCode::W);
+    MouseMotion({200, 0});
+    Frames(10);
+    KeyUp(engine::KeyCode::W);
+    EXPECT_TRUE(controltest::Near(body->GetTransform().Position(), Feet, 1e-3f));
+
+    messages.events.clear();
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    EXPECT_EQ(restored, 0);  // flying back
+    for (int i = 0; i < 30 && restored == 0; ++i) Frames(1);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(messages.events, std::vector<std::string>{"hide"});
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+    EXPECT_TRUE(controltest::Near(CameraTransform().LocalPosition(), Eye, 1e-6f));
+    EXPECT_NEAR(glm::dot(CameraTransform().Rotation(), startRotation), 1.0f, 1e-6f);
+    EXPECT_TRUE(Unlocked());
+    EXPECT_FALSE(inspection->IsLookingSceneTool());
+    EXPECT_FALSE(game::PanelStack::IsOpen(*inspection));
+}
+
+TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"restore request", [] { game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke(); }, true},
+        {"the restore key", [this] { PressKey(engine::KeyCode::Escape); }, true},
+        {"Escape through the open panels", [] { EXPECT_TRUE(game::PanelStack::HandleEscape()); }, true},
+        {"Escape and the panels in one frame",
+         [this] {
+             KeyDown(engine::KeyCode::Escape);
+             game::PanelStack::HandleEscape();
+             Frames(1);
+             KeyUp(engine::KeyCode::Escape);
+         },
+         true},
+        {"the restore key switched off",
+         [this] {
+             inspection->allowRestoreByKey = false;
+             PressKey(engine::KeyCode::Escape);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWorld();
+        Build();
+        ASSERT_TRUE(selection->TryInteractSceneTool());
+        Frames(30);
+        c.leave();
+        Frames(30);
+        EXPECT_EQ(restored, c.leaves ? 1 : 0);
+        EXPECT_EQ(inspection->IsLookingSceneTool(), !c.leaves);
+        EXPECT_EQ(c.leaves ? Unlocked() : Locked(), true);
+    }
+}
+
+TEST_F(ToolInspectionTest, WhileIdleOrInspectingTheSameToolNothingHappens) {
+    Build();
+    MessageLog messages;
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    PressKey(engine::KeyCode::Escape);
+    Frames(20);
+    EXPECT_EQ(restored, 0);
+    // Only the aim's own prompt showed meanwhile.
+    for (const std::string& e : messages.events) EXPECT_EQ(e, "show:查看");
+
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(30);
+    const Vector3 saved = inspection->SavedCameraPosition();
+    messages.events.clear();
+    inspection->LookAtSceneTool(rake);
+    EXPECT_FALSE(inspection->IsFlying());
+    EXPECT_TRUE(messages.events.empty());
+    EXPECT_TRUE(controltest::Near(inspection->SavedCameraPosition(), saved));
+}
+
+TEST_F(ToolInspectionTest, ALookAtASecondToolKeepsThePoseSavedBeforeTheFirst) {
+    Build();
+    game::SceneTool* bag = AddTool("MediumLeafBag", Eye + Vector3{3, 0, 4}, true, true, true);
+    const Vector3 start = CameraTransform().Position();
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(30);
+    inspection->LookAtSceneTool(bag);
+    Frames(30);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), bag->LookTransform()->Position()));
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    Frames(30);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+    EXPECT_TRUE(Unlocked());
+}
+
+TEST_F(ToolInspectionTest, ZeroDurationsLandAtTheNextTweenStepAndAtOnce) {
+    Build();
+    inspection->moveToLookDuration = 0;
+    inspection->restoreDuration = 0;
+    const Vector3 start = CameraTransform().Position();
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(1);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), rake->LookTransform()->Position()));
+    inspection->RestoreCamera();
+    EXPECT_EQ(restored, 1);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+    EXPECT_TRUE(Unlocked());
+}
+
+TEST_F(ToolInspectionTest, ACameraMovedToAnotherParentEndsAtTheSavedWorldPose) {
+    Build();
+    const Vector3 start = CameraTransform().Position();
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(30);
+    engine::GameObject* rig = Root("OtherRig");
+    rig->GetTransform().SetPosition({5, 0, 0});
+    CameraTransform().SetParent(&rig->GetTransform());
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    Frames(30);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+    EXPECT_TRUE(controltest::Near(CameraTransform().LocalPosition(), start - Vector3{5, 0, 0}));
+}
+
+// Within the block after an inspection the select input does not open the tool again, while
+// leaves can be picked up at once; after the block it opens again.
+TEST_F(ToolInspectionTest, AToolCannotBeReopenedWithinTheGraceTimeAfterTheReturn) {
+    Build();
+    int selected = 0;
+    const engine::DelegateToken count = game::EventSystemManager::OnSceneToolSelected.Add([&](game::SceneTool*) { ++selected; });
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(30);
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    for (int i = 0; i < 30 && restored == 0; ++i) Frames(1);
+    ASSERT_EQ(restored, 1);
+    // 0.35 s of block from the unlock, which came in this frame.
+    EXPECT_NEAR(selection->SceneToolInteractBlockedUntil() - engine::Time::GameTime(), 0.35, 1e-6);
+    Frames(5);  // a sweep finds the tool again
+    ASSERT_EQ(selection->CurrentSceneTool(), rake);
+    EXPECT_FALSE(selection->TryInteractSceneTool());
+    EXPECT_EQ(selected, 1);
+    Frames(6);  // 11 frames, 0.37 s after the unlock
+    EXPECT_TRUE(selection->TryInteractSceneTool());
+    EXPECT_EQ(selected, 2);
+    game::EventSystemManager::OnSceneToolSelected.Remove(count);
+}
+
+// An inspection camera switched off mid-inspection puts the camera back and hands the
+// controls back, rather than leaving the player frozen at the tool.
+TEST_F(ToolInspectionTest, SwitchedOffMidInspectionItGivesThePlayerBackTheCameraAndTheControls) {
+    Build();
+    const Vector3 start = CameraTransform().Position();
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(8);  // mid-flight
+    inspection->GetGameObject().SetActive(false);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+    EXPECT_TRUE(Unlocked());
+    EXPECT_EQ(restored, 1);
+    EXPECT_FALSE(game::PanelStack::IsOpen(*inspection));
+    Frames(30);
+    EXPECT_TRUE(controltest::Near(CameraTransform().Position(), start));
+}
+
+}  // namespace
+}  // namespace toolstest
