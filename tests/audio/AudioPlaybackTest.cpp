@@ -76,54 +76,56 @@ INSTANTIATE_TEST_SUITE_P(BothPlayCalls, PitchTest, ::testing::Values(PlayCall::P
                          [](const auto& param) { return param.param == PlayCall::Play ? "Play" : "PlayOneShot"; });
 
 TEST_F(AudioPlaybackTest, OverlappingOneShotsAreBothHeard) {
-    // A 440 Hz one-shot, then 0.15 s later a 1000 Hz one on the same source: from 0.15 s to
-    // 0.4 s both sound, and the whole lasts about 0.15 + 0.4 = 0.55 s.
+    // A 440 Hz one-shot, then about 0.15 s later (`gap`, as really slept) a 1000 Hz one on the
+    // same source: from `gap` to 0.4 s both sound, and the whole lasts about gap + 0.4 s.
     auto low = ToneClip(440, 0.4f, 22050, 0.4f);
     auto high = ToneClip(1000, 0.4f, 22050, 0.4f);
     AudioSource* source = MakeSource("speaker");
     source->PlayOneShot(*low);
-    Sleep(0.15);
+    const double gap = Sleep(0.15);
     source->PlayOneShot(*high);
     EXPECT_EQ(AudioDevice::PlayingVoiceCount(), 2);
 
     const Recording heard = FinishAndRead();
     const audiotest::Span span = SoundingSpan(heard);
     ASSERT_TRUE(span.found);
-    EXPECT_GT(span.Length(), 0.54);
-    EXPECT_LT(span.Length(), 0.65);
+    EXPECT_GT(span.Length(), gap + 0.39);
+    EXPECT_LT(span.Length(), gap + 0.5);
     // Alone at first: only the low tone.
     EXPECT_GT(ToneLevel(heard, 440, span.start + 0.02, span.start + 0.12), 0.3);
     EXPECT_LT(ToneLevel(heard, 1000, span.start + 0.02, span.start + 0.12), 0.02);
+    if (gap > 0.3) GTEST_SKIP() << "the machine slept " << gap << " s: the two tones barely overlapped";
     // Together: both at their own level.
-    EXPECT_GT(ToneLevel(heard, 440, span.start + 0.24, span.start + 0.36), 0.3);
-    EXPECT_GT(ToneLevel(heard, 1000, span.start + 0.24, span.start + 0.36), 0.3);
+    EXPECT_GT(ToneLevel(heard, 440, span.start + gap + 0.04, span.start + 0.38), 0.3);
+    EXPECT_GT(ToneLevel(heard, 1000, span.start + gap + 0.04, span.start + 0.38), 0.3);
 }
 
 TEST_F(AudioPlaybackTest, PlayAgainRestartsTheClipInsteadOfLayeringIt) {
-    // Restarted 0.1 s in, a 0.3 s clip sounds for about 0.1 + 0.3 = 0.4 s on one voice.
+    // Restarted about 0.1 s in (`gap`), a 0.3 s clip sounds for gap + 0.3 s on one voice.
     AudioSource* source = MakeSource("speaker");
     source->SetClip(ToneClip(440, 0.3f));
     source->Play();
-    Sleep(0.1);
+    const double gap = Sleep(0.1);
     source->Play();
     EXPECT_EQ(AudioDevice::PlayingVoiceCount(), 1);
 
     const audiotest::Span span = SoundingSpan(FinishAndRead());
-    EXPECT_GT(span.Length(), 0.39);
-    EXPECT_LT(span.Length(), 0.47);
+    EXPECT_GT(span.Length(), gap + 0.29);
+    EXPECT_LT(span.Length(), gap + 0.37);
 }
 
 TEST_F(AudioPlaybackTest, SetPitchChangesTheSoundAlreadyPlaying) {
-    // 0.1 s at pitch 1 plays the first 0.1 s of the 0.3 s clip; the other 0.2 s at pitch 2
-    // take 0.1 s: about 0.2 s in all instead of 0.3 s.
+    // About 0.1 s (`gap`) at pitch 1 plays the first `gap` of the 0.3 s clip; the rest at
+    // pitch 2 takes half its length: gap + (0.3 - gap) / 2, about 0.2 s instead of 0.3 s.
     AudioSource* source = MakeSource("speaker");
     source->SetClip(ToneClip(440, 0.3f));
     source->Play();
-    Sleep(0.1);
+    const double gap = Sleep(0.1);
     source->SetPitch(2);
+    if (gap > 0.25) GTEST_SKIP() << "the machine slept " << gap << " s: the clip was almost over";
 
     const audiotest::Span span = SoundingSpan(FinishAndRead());
-    EXPECT_NEAR(span.Length(), 0.2, 0.03);
+    EXPECT_NEAR(span.Length(), gap + (0.3 - gap) / 2, 0.03);
 }
 
 struct LoopCase {
@@ -161,7 +163,7 @@ TEST_P(SilencingTest, SoundsStopWhenTheSourceStopsBeingActive) {
     source->SetClip(tone);
     source->Play();
     source->PlayOneShot(*chirp);
-    Sleep(0.1);
+    const double gap = Sleep(0.1);
     switch (GetParam()) {
         case Silencing::DeactivateObject: object->SetActive(false); break;
         case Silencing::DeactivateParent: parent->SetActive(false); break;
@@ -176,7 +178,7 @@ TEST_P(SilencingTest, SoundsStopWhenTheSourceStopsBeingActive) {
 
     const audiotest::Span span = SoundingSpan(FinishAndRead());
     ASSERT_TRUE(span.found);
-    EXPECT_LT(span.Length(), 0.3);
+    EXPECT_LT(span.Length(), gap + 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, SilencingTest,

@@ -190,8 +190,13 @@ private:
     std::string _output;
 };
 
-inline void Sleep(double seconds) {
+// Sleeps at least `seconds` of real time; returns how long it really slept. On a busy machine
+// that is longer, and the mixer, which runs on real time, hears the later call later: tests
+// that time sounds by a sleep reckon with what it really took.
+inline double Sleep(double seconds) {
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Waits until `done()` holds, at most `limit` seconds of real time; true when it did.
