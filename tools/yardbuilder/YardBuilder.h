@@ -120,6 +120,8 @@ private:
     void AddDiscard(std::vector<std::unique_ptr<SceneObject>>& roots);
     void FinishDiscard();
     void AddHud(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The journal, the free-upgrade panel and the completion banner (YardPanels.cpp).
+    void AddPanels(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
