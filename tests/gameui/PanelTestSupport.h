@@ -88,11 +88,23 @@ protected:
         return *object->AddComponent<AdManager>();
     }
 
+    // A UI object under `parent` (or a root of the running scene).
     engine::GameObject& Ui(const std::string& name, engine::GameObject* parent = nullptr) {
-        engine::GameObject* o = world->CreateGameObject(name);
-        if (parent) o->GetTransform().SetParent(&parent->GetTransform(), engine::WorldPositionStays::No);
+        engine::GameObject* o = world->CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
         o->AddComponent<engine::RectTransform>();
         return *o;
+    }
+    // The root of a layout built as a template: its components are filled before a copy of it
+    // is created (Place), as the scene loader fills them, and the template itself never runs.
+    engine::GameObject& TemplateRoot(const std::string& name) {
+        engine::GameObject* o = world->CreateGameObjectInScene(name, engine::World::TemplateScene);
+        o->AddComponent<engine::RectTransform>();
+        return *o;
+    }
+    // A live copy of a template's component, with its lifecycle run.
+    template <class T>
+    T& Place(const T& templateComponent) {
+        return *world->Instantiate(templateComponent);
     }
     engine::Text& MakeText(const std::string& name, engine::GameObject* parent = nullptr) {
         return *Ui(name, parent).AddComponent<engine::Text>();
