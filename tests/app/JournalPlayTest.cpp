@@ -113,8 +113,8 @@ TEST(JournalPlay, ClearingThePorchShowsTheBannerAndTheFreeUpgradesOneIsTakenAndP
         "1.3 mouse-move 0 150\n"
         "1.7 mouse-down left\n"
         "1.75 mouse-up left\n";
-    script += Click(3.0, 1015, 213);  // the first row's free upgrade: continuous collecting
-    script += Click(3.5, 787, 661);   // continue
+    script += Click(3.0, 1018, 285);  // the first row's free upgrade: continuous collecting
+    script += Click(3.5, 787, 675);   // continue
     script += "4.5 quit\n";
     const PlayRun run = Play(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -279,40 +279,40 @@ void YardBuilder::AddPanels(std::vector<std::unique_ptr<SceneObject>>& roots) {
                                                    {"needClosedPanel", JsonValue::Array{journalButton.Ref()}},
                                                    {"hiddenOffset", 2000}}));
 
-    // ---- the free-upgrade panel of a cleared area
+    // ---- the free-upgrade panel of a cleared area, below the banner that names the area
     {
         SceneObject& holder = AddRect(*canvas, "AreaCompletedUpgrade", {{0, 0}, {1, 1}, Middle, {0, 0}, {0, 0}});
         SceneObject& panel = box(holder, "Panel", {{0, 0}, {1, 1}, Middle, {0, 0}, {0, 0}}, Color(0, 0, 0, 0.55f), true);
-        SceneObject& window = box(panel, "Window", {Middle, Middle, Middle, {0, 0}, {1400, 1040}}, PanelColor(), true);
-        SceneObject& title = text(window, "Title", {TopLeft, {1, 1}, TopLeft, {40, -24}, {-80, 80}}, "", 58, "MiddleCenter", Gold());
-        SceneObject& areaName = text(window, "AreaName", {TopLeft, TopLeft, TopLeft, {40, -110}, {420, 52}}, "", 36, "MiddleLeft", Ink());
-        SceneObject& nextArea = text(window, "NextArea", {{1, 1}, {1, 1}, {1, 1}, {-40, -110}, {820, 52}}, "", 36, "MiddleRight", Ink());
-        SceneObject& reward = text(window, "Reward", {TopLeft, {1, 1}, TopLeft, {40, -166}, {-80, 48}}, "", 34, "MiddleCenter", Gold());
-        text(window, "Offer", {TopLeft, {1, 1}, TopLeft, {40, -220}, {-80, 44}}, "选择一项能力免费升级，或看视频全部升级", 30, "MiddleCenter", Muted());
-        SceneObject& rows = AddRect(window, "Rows", {TopLeft, {1, 1}, TopLeft, {40, -272}, {-80, 560}});
+        SceneObject& window = box(panel, "Window", {Middle, Middle, Middle, {0, -80}, {1400, 900}}, PanelColor(), true);
+        SceneObject& title = text(window, "Title", {TopLeft, {1, 1}, TopLeft, {40, -16}, {-80, 70}}, "", 56, "MiddleCenter", Gold());
+        SceneObject& areaName = text(window, "AreaName", {TopLeft, TopLeft, TopLeft, {40, -92}, {420, 48}}, "", 36, "MiddleLeft", Ink());
+        SceneObject& nextArea = text(window, "NextArea", {{1, 1}, {1, 1}, {1, 1}, {-40, -92}, {820, 48}}, "", 36, "MiddleRight", Ink());
+        SceneObject& reward = text(window, "Reward", {TopLeft, {1, 1}, TopLeft, {40, -142}, {-80, 44}}, "", 34, "MiddleCenter", Gold());
+        text(window, "Offer", {TopLeft, {1, 1}, TopLeft, {40, -188}, {-80, 36}}, "选择一项能力免费升级，或看视频全部升级", 28, "MiddleCenter", Muted());
+        SceneObject& rows = AddRect(window, "Rows", {TopLeft, {1, 1}, TopLeft, {40, -232}, {-80, 504}});
         SceneObject& empty = box(window, "Empty", {Middle, Middle, Middle, {0, 20}, {900, 120}}, RowColor());
         text(empty, "Label", {{0, 0}, {1, 1}, Middle, {0, 0}, {-40, 0}}, "继续清扫赚取金币，买下工具后还能升级更多能力", 32, "MiddleCenter", Muted());
         SceneObject& state =
-            text(window, "State", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 116}, {-80, 48}}, "", 34, "MiddleCenter", Color(0.56f, 0.95f, 0.44f, 1));
-        SceneObject& selectAll = button(window, "SelectAllButton", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-220, 28}, {400, 80}},
+            text(window, "State", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 112}, {-80, 44}}, "", 34, "MiddleCenter", Color(0.56f, 0.95f, 0.44f, 1));
+        SceneObject& selectAll = button(window, "SelectAllButton", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-220, 20}, {400, 76}},
                                         Color(0.78f, 0.45f, 0.16f, 1), "全部升级", 36);
         videoTag(selectAll, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {10, -4}, {96, 34}});
-        SceneObject& proceed = button(window, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {220, 28}, {400, 80}}, ButtonGreen(),
+        SceneObject& proceed = button(window, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {220, 20}, {400, 76}}, ButtonGreen(),
                                       "继续", 36);
 
         // The row every candidate is copied from; it stays hidden itself.
-        SceneObject& item = box(window, "ItemTemplate", {TopLeft, {1, 1}, TopLeft, {0, 0}, {0, 56}}, RowColor());
+        SceneObject& item = box(window, "ItemTemplate", {TopLeft, {1, 1}, TopLeft, {0, 0}, {0, 52}}, RowColor());
         item.SetActive(false);
-        SceneObject& itemIcon = AddRect(item, "Icon", {Left, Left, Left, {10, 0}, {48, 48}});
+        SceneObject& itemIcon = AddRect(item, "Icon", {Left, Left, Left, {10, 0}, {44, 44}});
         itemIcon.AddComponent("Image", Fields({{"preserveAspect", true}, {"raycastTarget", false}}));
-        SceneObject& itemName = text(item, "Name", {Left, Left, Left, {68, 0}, {200, 56}}, "--", 32, "MiddleLeft", Ink());
-        SceneObject& itemDescription = text(item, "Description", {Left, Left, Left, {272, 0}, {470, 56}}, "", 26, "MiddleLeft", Muted());
-        SceneObject& itemLevel = text(item, "Level", {Left, Left, Left, {750, 0}, {130, 56}}, "--", 28, "MiddleLeft", Ink());
-        SceneObject& itemCurrent = text(item, "Current", {Left, Left, Left, {880, 0}, {90, 56}}, "--", 28, "MiddleRight", Ink());
-        text(item, "Arrow", {Left, Left, Left, {970, 0}, {40, 56}}, "→", 28, "MiddleCenter", Muted());
+        SceneObject& itemName = text(item, "Name", {Left, Left, Left, {68, 0}, {200, 52}}, "--", 30, "MiddleLeft", Ink());
+        SceneObject& itemDescription = text(item, "Description", {Left, Left, Left, {272, 0}, {470, 52}}, "", 26, "MiddleLeft", Muted());
+        SceneObject& itemLevel = text(item, "Level", {Left, Left, Left, {750, 0}, {130, 52}}, "--", 28, "MiddleLeft", Ink());
+        SceneObject& itemCurrent = text(item, "Current", {Left, Left, Left, {880, 0}, {90, 52}}, "--", 28, "MiddleRight", Ink());
+        text(item, "Arrow", {Left, Left, Left, {970, 0}, {40, 52}}, "→", 28, "MiddleCenter", Muted());
         SceneObject& itemNext =
-            text(item, "Next", {Left, Left, Left, {1010, 0}, {110, 56}}, "--", 28, "MiddleLeft", Color(0.56f, 0.95f, 0.44f, 1));
-        SceneObject& itemButton = button(item, "UpgradeButton", {Right, Right, Right, {-8, 0}, {180, 50}}, ButtonGreen(), "免费升级", 28);
+            text(item, "Next", {Left, Left, Left, {1010, 0}, {110, 52}}, "--", 28, "MiddleLeft", Color(0.56f, 0.95f, 0.44f, 1));
+        SceneObject& itemButton = button(item, "UpgradeButton", {Right, Right, Right, {-8, 0}, {170, 44}}, ButtonGreen(), "免费升级", 28);
         item.AddComponent("LeafAreaFreeUpgradeItemUI", Fields({{"iconImage", itemIcon.Ref()},
                                                                {"nameText", itemName.Ref()},
                                                                {"descriptionText", itemDescription.Ref()},
@@ -337,16 +337,17 @@ void YardBuilder::AddPanels(std::vector<std::unique_ptr<SceneObject>>& roots) {
                                                                   {"continueButton", proceed.Ref()},
                                                                   {"selectAllButton", selectAll.Ref()},
                                                                   {"iconInfos", std::move(icons)},
-                                                                  {"itemSpacing", 62}}));
+                                                                  {"itemSpacing", 56}}));
     }
 
-    // ---- the banner naming a cleared area, at the top of the screen
+    // ---- the banner naming a cleared area, at the top of the screen between the coin counter
+    //      and the area display
     {
         SceneObject& holder = AddRect(*canvas, "AreaCompletedTip", {{0, 0}, {1, 1}, Middle, {0, 0}, {0, 0}});
-        SceneObject& banner = AddRect(holder, "Banner", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {1000, 110}});
+        SceneObject& banner = AddRect(holder, "Banner", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {640, 100}});
         banner.AddComponent("CanvasGroup", Fields({{"alpha", 0}, {"blocksRaycasts", false}, {"interactable", false}}));
         banner.AddComponent("Image", Fields({{"color", Color(0.12f, 0.3f, 0.14f, 0.88f)}, {"raycastTarget", false}}));
-        SceneObject& message = text(banner, "Message", {{0, 0}, {1, 1}, Middle, {0, 0}, {-40, 0}}, "", 52, "MiddleCenter", Gold());
+        SceneObject& message = text(banner, "Message", {{0, 0}, {1, 1}, Middle, {0, 0}, {-40, 0}}, "", 46, "MiddleCenter", Gold());
         holder.AddComponent("LeafAreaCompletedTipUI", Fields({{"tipObject", banner.Ref()},
                                                               {"tipRect", banner.Ref()},
                                                               {"canvasGroup", banner.Ref()},
