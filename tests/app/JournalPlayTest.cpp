@@ -100,6 +100,24 @@ TEST(JournalPlay, JOpensTheJournalWhereAStepIsBoughtAndTheRankAndTheCoinsAreSave
     EXPECT_FLOAT_EQ(saved.Find("coinCount")->AsFloat(), 5);
 }
 
+// From the start the crosshair rests on porch leaves: a click there picks up three. While the
+// journal a new game opens is up, clicks land on the journal; once Escape has closed it, the
+// same click picks leaves up again.
+TEST(JournalPlay, ClicksOnTheOpenJournalNeverReachTheYardAndOnceEscapeClosesItTheyDo) {
+    engine::testing::TempDir data;
+    std::string script = Click(0.5, 640, 360) + Click(0.8, 640, 360);
+    script +=
+        "1.2 key-down Escape\n"
+        "1.3 key-up Escape\n";
+    script += "1.9 mouse-down left\n1.95 mouse-up left\n";  // the cursor is captured again: a click aims
+    script += "2.5 quit\n";
+    const PlayRun run = Play(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(At(run.dump, {"screen", "panels"}).Size(), 0u);
+    EXPECT_EQ(At(run.dump, {"screen", "journalTab"}).AsString(), "Tips");
+    EXPECT_EQ(At(run.dump, {"areas", "MenLang", "collected"}).AsInteger(), 3);  // one click's worth
+}
+
 TEST(JournalPlay, ClearingThePorchShowsTheBannerAndTheFreeUpgradesOneIsTakenAndPlayGoesOn) {
     engine::testing::TempDir data;
     MakeSave(data, [](JsonValue& r) {
