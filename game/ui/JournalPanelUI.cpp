@@ -84,6 +84,9 @@ void JournalPanelUI::OnUpdate() {
     }
 }
 
+// Switched off with the screen it is on: it no longer counts as open (Escape, the cursor).
+void JournalPanelUI::OnDisable() { PanelStack::Remove(*this); }
+
 void JournalPanelUI::OnDestroy() {
     KillPanelTween();
     PanelStack::Remove(*this);

@@ -52,6 +52,7 @@ class JournalPanelUI final : public engine::Component {
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void OpenJournalPanel();

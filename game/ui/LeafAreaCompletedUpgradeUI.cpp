@@ -63,6 +63,8 @@ void LeafAreaCompletedUpgradeUI::OnEnable() {
 void LeafAreaCompletedUpgradeUI::OnStart() { RememberEarlierCompletions(); }
 
 void LeafAreaCompletedUpgradeUI::OnDisable() {
+    // Switched off with its panel: it no longer counts as open (Escape, the cursor).
+    PanelStack::Remove(*this);
     EventSystemManager::OnLeafAreaCompletedTipRequested.Remove(this, &LeafAreaCompletedUpgradeUI::Show);
     if (engine::Button* b = continueButton.Get()) b->onClick.Remove(this, &LeafAreaCompletedUpgradeUI::Hide);
     if (engine::Button* b = selectAllButton.Get()) {

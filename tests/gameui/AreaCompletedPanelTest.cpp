@@ -114,6 +114,12 @@ TEST_F(AreaCompletedPanelTest, ClearingAnAreaOpensThePanelNamingItTheNextAreaAnd
     EXPECT_EQ(ui.nextAreaText->GetText(), "所有区域已清扫完成");
     EXPECT_TRUE(PanelStack::HandleEscape());
     EXPECT_FALSE(ui.IsPanelShown());
+
+    // Switched off while open (the screen it is on goes away), it no longer counts as open.
+    ui.Show(LeafArea::CheDao);
+    ASSERT_TRUE(PanelStack::AnyOpen());
+    ui.GetGameObject().SetActive(false);
+    EXPECT_FALSE(PanelStack::AnyOpen());
 }
 
 struct CandidateCase {
