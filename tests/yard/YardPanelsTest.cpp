@@ -18,6 +18,9 @@
 #include "game/ui/PanelStack.h"
 #include "game/ui/RankItem.h"
 #include "game/ui/RankItemInfoUI.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/EventSystemManager.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,40 @@ TEST(YardPanels, TheFreeUpgradePanelAndTheBannerAreWiredAndWaitHidden) {
     EXPECT_FALSE(tip->tipObject->IsActiveSelf());
     EXPECT_NE(tip->canvasGroup.Get(), nullptr);
     EXPECT_NE(tip->tipText.Get(), nullptr);
+}
+
+
+// Every text of the panels that sits in a one-line box holds its words on that line, with the
+// texts the panels show in play: each journal tab, the free-upgrade panel of the last area (the
+// longest names) and its banner.
+TEST(YardPanels, EveryOneLineTextOfThePanelsFitsItsBox) {
+    yardtest::ShippedYard yard;
+    game::JournalPanelUI* journal = yard.world->FindObjectOfType<game::JournalPanelUI>();
+    ASSERT_NE(journal, nullptr);
+    ASSERT_NE(journal->GetTransform().GetParent(), nullptr);
+    const engine::Transform& panels = *journal->GetTransform().GetParent();  // the panels' canvas
+    int checked = 0;
+    const auto check = [&](const std::string& when) {
+        yard.world->RunFrame(yardtest::ShippedYard::Frame);
+        std::vector<engine::Text*> texts;
+        yard.world->FindObjectsOfType(texts);
+        for (const engine::Text* t : texts) {
+            if (!t->GetTransform().IsChildOf(panels) || t->GetText().empty()) continue;
+            const engine::RectFrame frame = engine::RectTransform::FrameOf(t->GetGameObject());
+            if (frame.local.height >= 2 * t->fontSize) continue;  // a box for several lines
+            EXPECT_LE(t->PreferredWidth(), frame.local.width + 0.5f)
+                << when << ": '" << t->GetText() << "' in " << t->GetGameObject().GetName();
+            ++checked;
+        }
+    };
+    for (const game::ToogleType tab : engine::EnumValues<game::ToogleType>()) {
+        journal->OpenToogle(tab);
+        check("journal " + engine::EnumName(tab));
+    }
+    journal->CloseJournalPanelImmediate();
+    game::EventSystemManager::OnLeafAreaCompletedTipRequested.Invoke(game::LeafArea::GongJuPeng);
+    check("free upgrades and banner");
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace
