@@ -77,6 +77,7 @@ struct InputState {
 
     Vector2Int screen{1280, 720};
     bool hasWindow = false;
+    bool escapeFreesCursor = true;
     bool touchSupported = false;
     std::vector<std::string> warnedAxes;
 };
@@ -167,7 +168,7 @@ Outcome ApplyKey(InputState& s, KeyCode key, bool down) {
     (down ? s.downFrame[k] : s.upFrame[k]) = s.frame;
     if (down && s.hasWindow) {
         // Escape frees the cursor in a window; the next left click takes it back.
-        if (key == KeyCode::Escape) Cursor::ReleaseForEscape();
+        if (key == KeyCode::Escape && s.escapeFreesCursor) Cursor::ReleaseForEscape();
         if (key == KeyCode::Mouse0) Cursor::RestoreAfterEscape();
     }
     return Outcome::Applied;
@@ -362,6 +363,8 @@ Vector2Int Input::ScreenSize() { return State().screen; }
 
 void Input::SetHasWindow(bool hasWindow) { State().hasWindow = hasWindow; }
 bool Input::HasWindow() { return State().hasWindow; }
+void Input::SetEscapeFreesCursor(bool frees) { State().escapeFreesCursor = frees; }
+bool Input::EscapeFreesCursor() { return State().escapeFreesCursor; }
 
 float Input::GetAxis(std::string_view axisName) {
     const auto& s = State();

@@ -44,6 +44,11 @@ public:
     // next left click into the window locks it again as the game had it.
     static void SetHasWindow(bool hasWindow);
     static bool HasWindow();
+    // On by default. A game that gives Escape a meaning of its own (closing its panels) turns
+    // it off and frees the cursor itself where it wants to; the next left click still takes
+    // back a cursor that Cursor::ReleaseForEscape freed. Kept across Reset, like the window flag.
+    static void SetEscapeFreesCursor(bool frees);
+    static bool EscapeFreesCursor();
 
     // ---- axes
     // "Horizontal" (D/Right minus A/Left), "Vertical" (W/Up minus S/Down), -1..1, smoothed: moves

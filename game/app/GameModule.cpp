@@ -29,6 +29,8 @@
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
 #include "game/ui/LeafFinderUI.h"
+#include "game/ui/JournalPanelUI.h"
+#include "game/ui/PanelStack.h"
 #include "game/ui/PopTipsUI.h"
 #include "game/tools/SceneToolStateDump.h"
 #include "game/tools/ToolsModule.h"
@@ -57,6 +59,20 @@ engine::JsonValue ShownTip() {
         return nullptr;
     }
     return tips->messageText->text;
+}
+
+// The panels open at the end of the run, bottom to top, by component name.
+engine::JsonValue OpenPanels() {
+    engine::JsonValue panels = engine::JsonValue::MakeArray();
+    for (const std::string& name : PanelStack::OpenNames()) panels.Push(name);
+    return panels;
+}
+
+// The journal's selected tab ("Main", "Upgrade", "Favorite", "Tips"), null without a journal.
+engine::JsonValue JournalTab() {
+    const JournalPanelUI* journal = engine::World::Current().FindObjectOfType<JournalPanelUI>();
+    if (!journal) return nullptr;
+    return engine::EnumName(journal->SelectedTab());
 }
 
 }  // namespace
@@ -132,6 +148,8 @@ void InstallGame(engine::App& app) {
         engine::JsonValue dump = PlayerStateDump::Build(PlayerManager::Instance(), ILeafWorldLink::Current());
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
+        screen.Add("panels", OpenPanels());
+        screen.Add("journalTab", JournalTab());
         dump.Add("screen", std::move(screen));
         if (const AutoPlayer* demo = engine::World::Current().FindObjectOfType<AutoPlayer>()) {
             dump.Add("autoplay", demo->DumpState());

@@ -19,9 +19,12 @@ namespace {
 
 using engine::testing::RunProgram;
 
-// Walks from the start (the entrance path, facing the porch) up the steps onto the deck and
-// looks down at the leaves. Mouse motion is in pixels: 150 down tilts the view 30° further down.
+// A new game opens the journal on its tips tab; Escape closes it. Then walks from the start
+// (the entrance path, facing the porch) up the steps onto the deck and looks down at the
+// leaves. Mouse motion is in pixels: 150 down tilts the view 30° further down.
 constexpr const char* OntoThePorch =
+    "0.05 key-down Escape\n"
+    "0.1 key-up Escape\n"
     "0.2 key-down W\n"
     "1.2 key-up W\n"
     "1.3 mouse-move 0 150\n";
@@ -96,6 +99,9 @@ TEST(FirstPlay, AFreshPlayerCollectsOnThePorchThrowsTheLeavesInTheBinAndIsPaid) 
     EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 
+    // The journal a new game opened was closed, and the first-start flag went with it.
+    EXPECT_EQ(At(run.dump, {"screen", "panels"}).Size(), 0u);
+    EXPECT_FALSE(At(run.dump, {"player", "newStart"}).AsBool());
     const int collected = static_cast<int>(At(run.dump, {"areas", "MenLang", "collected"}).AsInteger());
     EXPECT_GE(collected, 15);  // 7 clicks of up to 3 leaves
     EXPECT_EQ(At(run.dump, {"player", "collectedLeafCount"}).AsInteger(), 0);
@@ -117,6 +123,8 @@ TEST(FirstPlay, AFreshPlayerCollectsOnThePorchThrowsTheLeavesInTheBinAndIsPaid) 
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(At(again.dump, {"leafWorld", "perArea", "MenLang", "collected"}).AsInteger(), collected);
     EXPECT_EQ(At(again.dump, {"player", "coinCount"}).AsFloat(), coins);
+    // ... and does not open the journal again.
+    EXPECT_EQ(At(again.dump, {"screen", "panels"}).Size(), 0u);
 }
 
 TEST(FirstPlay, ClickingOnOnceTheCarryingCapacityIsReachedCollectsNothingMoreAndThePromptStays) {

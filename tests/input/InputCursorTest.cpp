@@ -89,6 +89,27 @@ TEST_F(InputCursorTest, EscapeWithoutAWindowLeavesTheCursorLocked) {
     EXPECT_FALSE(Cursor::IsVisible());
 }
 
+TEST_F(InputCursorTest, AGameThatTakesEscapeForItselfKeepsTheCursorAsItWasUntilItDecides) {
+    struct Restore {
+        ~Restore() { Input::SetEscapeFreesCursor(true); }
+    } restore;
+    Input::SetHasWindow(true);
+    Input::SetEscapeFreesCursor(false);
+    EXPECT_FALSE(Input::EscapeFreesCursor());
+    LockAndHide();
+    UseScript("0.1 key-down escape\n0.2 key-up escape\n0.3 mouse-down left\n");
+    RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));  // the key still reaches the game
+    EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
+    EXPECT_FALSE(Cursor::IsVisible());
+    // Freed by the game through the same release, the next click takes it back as before.
+    Cursor::ReleaseForEscape();
+    EXPECT_EQ(Cursor::LockState(), CursorLockMode::None);
+    RunFrames(2);
+    EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
+    EXPECT_FALSE(Cursor::IsVisible());
+}
+
 TEST_F(InputCursorTest, ACursorSetByTheGameAfterEscapeIsNotOverriddenByAClick) {
     Input::SetHasWindow(true);
     LockAndHide();

@@ -169,7 +169,11 @@ TEST(ProgramRun, ARecordWrittenWhenTheGameEndsIsThereAtTheNextStart) {
     const engine::JsonValue& player = *dump.Find("player");
     EXPECT_EQ(player.Find("coinCount")->AsFloat(), 7.5f);
     EXPECT_EQ(player.Find("collectedLeafCount")->AsInteger(), 12);
-    EXPECT_TRUE(player.Find("newStart")->AsBool());
+    // The record was a new game's: the yard's journal opened by itself on its tips tab and
+    // used up the first-start flag.
+    EXPECT_FALSE(player.Find("newStart")->AsBool());
+    EXPECT_EQ(engine::Json::Write(*dump.Find("screen")->Find("panels")), R"(["JournalPanelUI"])");
+    EXPECT_EQ(dump.Find("screen")->Find("journalTab")->AsString(), "Tips");
     EXPECT_EQ(dump.Find("areas")->Size(), 7u);
     EXPECT_EQ(dump.Find("ranks")->Size(), 9u);
     EXPECT_EQ(dump.Find("tools")->Size(), 4u);

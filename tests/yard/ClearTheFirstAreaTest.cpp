@@ -17,6 +17,7 @@
 #include "game/handling/PhysicalLeaf.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/LeafAreaCompletedUpgradeUI.h"
 #include "game/ui/PopTipsUI.h"
 
 #include <gtest/gtest.h>
@@ -150,17 +151,20 @@ TEST_F(ClearTheFirstAreaTest, EveryPorchLeafCanBePickedUpAndTheLastOneCompletesT
     EXPECT_LT(clicks, total / 2);
     EXPECT_LT(misses, clicks / 10);
 
-    // The reward (the dash) is applied and its message shows in the tip, and stays there while
-    // the aim finds nothing on the cleared porch.
+    // The reward (the dash) is applied and its message is announced; the free-upgrade panel
+    // that opens with the completion repeats it and puts the pop-up tip away behind it.
     const game::LeafAreaInfo* row = game::GameInfo::Instance()->GetAreaName(LeafArea::MenLang);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(player->CanDash());
     EXPECT_EQ(lastMessage, row->rewardMessage);
     Frames(10);
+    const game::LeafAreaCompletedUpgradeUI* offer = world->FindObjectOfType<game::LeafAreaCompletedUpgradeUI>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->IsPanelShown());
+    EXPECT_EQ(offer->rewardMessageText->text, row->rewardMessage);
     const game::PopTipsUI* tips = world->FindObjectOfType<game::PopTipsUI>();
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(tips->messageText->text, row->rewardMessage);
-    EXPECT_TRUE(tips->popTipsObject->IsActiveInHierarchy());
+    EXPECT_FALSE(tips->popTipsObject->IsActiveInHierarchy());
 
     // The entrance is the area to clear now; the porch's leaves are all paid for.
     EXPECT_EQ(player->ActiveLeafArea(), LeafArea::RuKou);

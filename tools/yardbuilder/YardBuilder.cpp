@@ -957,6 +957,7 @@ bool YardBuilder::Run(std::string* error) {
     if (!AddLeafBagsAndInlet(roots, error)) return false;
     AddAds(roots);
     AddSceneTools(roots);
+    AddPanels(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

@@ -125,6 +125,8 @@ private:
     bool AddRake(std::vector<std::unique_ptr<SceneObject>>& roots, std::string* error);
     // ---- the ad bridge and the reward-video button (YardAds.cpp)
     void AddAds(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // The journal, the free-upgrade panel and the completion banner (YardPanels.cpp).
+    void AddPanels(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
