@@ -16,6 +16,7 @@
 #include "game/handling/TrashBin.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/PanelStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,6 +334,18 @@ void AutoPlayer::OnUpdate() {
     }
     _tally.gameTime = engine::Time::GameTime();
     _tally.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    // A panel in front of the yard (the journal at a new game's start, the free upgrade after an
+    // area): closed with Escape, as a player who only wants to play on does.
+    if (PanelStack::AnyOpen()) {
+        Release(engine::KeyCode::W);
+        Release(engine::KeyCode::Q);
+        if (engine::Time::GameTime() - _lastEscapeTime > 0.5) {
+            _lastEscapeTime = engine::Time::GameTime();
+            Press(engine::KeyCode::Escape);
+        }
+        return;
+    }
+    Release(engine::KeyCode::Escape);
     switch (_phase) {
         case Phase::Start:
             // A first click into the game takes the mouse, as a person does.

@@ -95,6 +95,7 @@ private:
     std::unordered_map<int, double> _leftAlone;  // leaf index → game time it may be tried again
     double _throwStarted = 0;
     double _throwPressedAt = -1e9;
+    double _lastEscapeTime = -1e9;
 
     std::vector<LeafArea> _clearedAreas;
     Tally _tally;

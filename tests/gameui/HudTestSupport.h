@@ -24,6 +24,7 @@
 #include "game/ui/GameUiModule.h"
 #include "game/ui/HudSpawner.h"
 #include "game/ui/PopTipsUI.h"
+#include "game/platform/PlatformModule.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ protected:
         engine::ObjectTemplate::RegisterLoader();
         RegisterFoundationTypes();
         RegisterGameUiTypes();
+        // The ad bridge reads its build configuration at creation.
+        RegisterPlatformTypes();
         GameInfo::ResetInstance();
         engine::Cursor::Reset();
         world = std::make_unique<engine::World>();

@@ -96,7 +96,9 @@ TEST(AdsProgramRunTest, WithoutAGeoIpAddressNoRequestIsMade) {
 // player is paid 10 coins, once.
 TEST(AdsProgramRunTest, CoinButtonKeyPaysTenCoinsThroughTheDesktopHost) {
     engine::testing::TempDir data;
-    data.WriteFile("coins.script", "0.3 key-down V\n0.4 key-up V\n");
+    // A new game opens the journal first; Escape closes it, as a player would, and V works once
+    // it has slid away and no longer covers the button.
+    data.WriteFile("coins.script", "0.2 key-down Escape\n0.25 key-up Escape\n1.4 key-down V\n1.5 key-up V\n");
     const auto r = RunProgram("leafyard", "--headless --scene MainScene --frames 60 --dump-state --input-script " +
                                               data.File("coins.script") + " --data-dir " + data.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -41,8 +41,9 @@ void YardBuilder::AddAds(std::vector<std::unique_ptr<SceneObject>>& roots) {
     canvas->AddComponent("CanvasScaler", Fields({{"uiScaleMode", "ScaleWithScreenSize"},
                                                  {"referenceResolution", JsonValue::Array{1920, 1080}},
                                                  {"matchWidthOrHeight", 0.5}}));
-    // Under the coin counter (36, -32, 400 × 92), left-aligned with it.
-    auto button = NewRect("AddCoinButton", UiRect{{0, 1}, {0, 1}, {0, 1}, {36, -140}, {400, 84}});
+    // Under the coin counter (36, -32, 400 × 92), beside the journal's button (36, -140,
+    // 220 × 76) and level with it.
+    auto button = NewRect("AddCoinButton", UiRect{{0, 1}, {0, 1}, {0, 1}, {272, -140}, {340, 76}});
     button->AddComponent("Image", Fields({{"color", Color(0.16f, 0.5f, 0.26f, 0.9f)}}));
     button->AddComponent("Button");
     button->AddComponent("AddCoinButton", Fields({{"addCoinButton", button->Ref()}}));
