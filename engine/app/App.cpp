@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/ConfigAssets.h"
+#include "engine/app/DisplaySettings.h"
 #include "engine/app/DemoComponents.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneFile.h"
@@ -117,9 +118,19 @@ struct Platform {
             vsync = QualitySettings::VSyncCount();
             window->SetVSync(vsync);
         }
+        if (DisplaySettings::Serial() != displaySerial) {
+            displaySerial = DisplaySettings::Serial();
+            if (!window->IsHeadless()) {
+                const bool fullscreen = DisplaySettings::Mode() == DisplayMode::FullscreenDesktop;
+                window->SetFullscreenDesktop(fullscreen);
+                if (!fullscreen) window->SetSize(DisplaySettings::Width(), DisplaySettings::Height());
+                Input::SetScreenSize(window->Width(), window->Height());
+            }
+        }
         window->Present();
     }
     int vsync = -2;  // what the window was last told
+    std::uint64_t displaySerial = 0;  // the display request last applied
 
     bool WriteScreenshot(const std::string& file) {
         if (!renderer) {

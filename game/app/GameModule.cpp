@@ -18,6 +18,10 @@
 #include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/MenuDump.h"
+#include "game/ui/MenusModule.h"
+#include "game/ui/MobilePerformanceBootstrap.h"
 #include "game/ui/PopTipsUI.h"
 
 namespace game {
@@ -49,6 +53,7 @@ void RegisterGameTypes() {
     RegisterHandlingTypes();
     RegisterGameUiTypes();
     RegisterPlatformTypes();
+    RegisterMenuTypes();
 }
 
 void InstallGame(engine::App& app) {
@@ -60,12 +65,19 @@ void InstallGame(engine::App& app) {
         engine::HostBridge::Install(std::move(host));
         engine::HostBridge::Attach(engine::World::Current());
     };
+    app.beforeFirstScene = [] {
+        MobilePerformanceBootstrap::Apply();
+        // The player's own settings go over the start-up ones (30 frames a second by default).
+        GameSettings::Load();
+    };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
     app.dumpState = [] {
         engine::JsonValue dump = PlayerStateDump::Build(PlayerManager::Instance(), ILeafWorldLink::Current());
         engine::JsonValue screen = engine::JsonValue::MakeObject();
         screen.Add("tip", ShownTip());
         dump.Add("screen", std::move(screen));
+        MenuDump::AddTo(dump);
+        if (GameSettings::IsLoaded()) dump.Add("settings", GameSettings::ToJson(GameSettings::Current()));
         return engine::Json::Write(dump);
     };
 }
