@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ struct InputState {
     bool hasWindow = false;
     bool touchSupported = false;
     std::vector<std::string> warnedAxes;
+    std::function<bool(Vector2)> pointerOverUi;
 };
 
 InputState& State() {
@@ -153,7 +155,12 @@ int PickTouchId(const InputState& s, std::int64_t finger) {
 
 bool Ended(const TouchSlot& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
-Outcome ApplyKey(InputState& s, KeyCode key, bool down) {
+// True when a left click at `topLeft` (window pixels) lands on the UI.
+bool ClickLandsOnUi(const InputState& s, Vector2 topLeft) {
+    return s.pointerOverUi && s.pointerOverUi(ToBottomLeft(s, ClampToScreen(s, topLeft)));
+}
+
+Outcome ApplyKey(InputState& s, KeyCode key, bool down, const Vector2* pointer = nullptr) {
     if (key == KeyCode::None) return Outcome::Applied;
     const std::size_t k = Index(key);
     if (s.deferredFrame[k] == s.frame) return Outcome::Deferred;
@@ -162,13 +169,22 @@ Outcome ApplyKey(InputState& s, KeyCode key, bool down) {
         s.deferredFrame[k] = s.frame;
         return Outcome::Deferred;
     }
+    if (down && s.hasWindow && key == KeyCode::Mouse0 && Cursor::IsReleasedForEscape() &&
+        !ClickLandsOnUi(s, pointer ? *pointer : s.mouse)) {
+        // The click that takes the cursor back after Escape does only that: the button never
+        // reads as held, so the game neither picks up nor presses anything with it, and its
+        // release is one of a button not held. A click on the UI is an ordinary click and
+        // leaves the cursor free, so the on-screen buttons work with a free mouse.
+        Cursor::RestoreAfterEscape();
+        s.changedFrame[k] = s.frame;
+        return Outcome::Applied;
+    }
     s.held[k] = down;
     s.changedFrame[k] = s.frame;
     (down ? s.downFrame[k] : s.upFrame[k]) = s.frame;
     if (down && s.hasWindow) {
         // Escape frees the cursor in a window; the next left click takes it back.
         if (key == KeyCode::Escape) Cursor::ReleaseForEscape();
-        if (key == KeyCode::Mouse0) Cursor::RestoreAfterEscape();
     }
     return Outcome::Applied;
 }
@@ -244,7 +260,7 @@ Outcome Apply(InputState& s, const InputEvent& e) {
         case InputEventType::KeyUp: return ApplyKey(s, e.key, false);
         case InputEventType::MouseButtonDown:
         case InputEventType::MouseButtonUp: {
-            const Outcome o = ApplyKey(s, e.key, e.type == InputEventType::MouseButtonDown);
+            const Outcome o = ApplyKey(s, e.key, e.type == InputEventType::MouseButtonDown, e.hasPosition ? &e.position : nullptr);
             if (o == Outcome::Applied && e.hasPosition) s.mouse = ClampToScreen(s, e.position);
             return o;
         }
@@ -359,6 +375,8 @@ void Input::SetScreenSize(int width, int height) {
 }
 
 Vector2Int Input::ScreenSize() { return State().screen; }
+
+void Input::SetPointerOverUiQuery(std::function<bool(Vector2)> query) { State().pointerOverUi = std::move(query); }
 
 void Input::SetHasWindow(bool hasWindow) { State().hasWindow = hasWindow; }
 bool Input::HasWindow() { return State().hasWindow; }

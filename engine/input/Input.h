@@ -6,6 +6,7 @@
 #include "engine/input/Touch.h"
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -44,6 +45,10 @@ public:
     // next left click into the window locks it again as the game had it.
     static void SetHasWindow(bool hasWindow);
     static bool HasWindow();
+    // Tells Input whether a pointer at a screen point (bottom-left pixels) would land on the UI,
+    // so a left click on the UI after an Escape stays a click instead of taking the cursor back.
+    // Installed by the UI; empty: no point is on the UI.
+    static void SetPointerOverUiQuery(std::function<bool(Vector2)> query);
 
     // ---- axes
     // "Horizontal" (D/Right minus A/Left), "Vertical" (W/Up minus S/Down), -1..1, smoothed: moves

@@ -68,7 +68,9 @@ void KeyHoldsButton::Step() {
         if (!engine::Input::GetKey(key)) _pointer.Release();
         return;
     }
-    if (!engine::Input::GetKeyDown(key)) return;
+    // Held, not only just pressed: a key already down when its button shows (Q held while
+    // turning to the bin) presses the button as soon as a pointer there could.
+    if (!engine::Input::GetKey(key)) return;
     engine::GameObject* button = target.Get();
     if (!button && target.IsUnset()) button = &GetGameObject();
     if (button) _pointer.Press(*button);

@@ -16,7 +16,8 @@ namespace game {
 // Lets a key hold an on-screen button exactly as a pointer held on it would: while the key is
 // down, the button has a pointer pressed at its centre (its down, up, enter and exit handlers
 // run as for a finger), and the key does nothing that a pointer on the button could not do (a
-// hidden or covered button is not pressed). In desktop mode a text on the button shows the key.
+// hidden or covered button is not pressed; a key held while its button is hidden presses it
+// once it shows). In desktop mode a text on the button shows the key.
 //
 //     discard button: KeyHoldsButton{key: Q, target: the button, keyLabel: its "Key" text}
 //

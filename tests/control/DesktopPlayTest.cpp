@@ -91,22 +91,21 @@ TEST_F(DesktopPlayTest, AKeyDoesNotPressWhatAPointerCouldNotReach) {
     Frames();
     EXPECT_TRUE(Take().empty());
 
-    // A button that shows while its key is already held is not pressed until the next press.
+    // A key held while its button is hidden presses it as soon as it shows (Q held while
+    // turning to the bin), once, and lets go with the key.
     off->SetActive(true);
     KeyDown(KeyCode::R);
     off->SetActive(false);
-    Frames();
-    off->SetActive(true);
     Frames(2);
     EXPECT_TRUE(Take().empty());
-    KeyUp(KeyCode::R);
-    Frames();
-    KeyDown(KeyCode::R);
-    Frames();
+    off->SetActive(true);
+    Frames(2);
     const std::vector<PointerEvent> pressed{{"Off", "enter"}, {"Off", "down"}};
     EXPECT_EQ(Take(), pressed);
     KeyUp(KeyCode::R);
     Frames();
+    const std::vector<PointerEvent> released{{"Off", "up"}, {"Off", "click"}, {"Off", "exit"}};
+    EXPECT_EQ(Take(), released);
 }
 
 TEST_F(DesktopPlayTest, SwitchingTheKeyHelperOffLiftsItsPointer) {

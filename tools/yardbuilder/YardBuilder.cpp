@@ -951,6 +951,7 @@ bool YardBuilder::Run(std::string* error) {
     AddPlayControls(roots);
     FinishDiscard();
     AddHud(roots);
+    AddPauseMenu(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

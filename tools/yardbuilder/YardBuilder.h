@@ -120,6 +120,10 @@ private:
     void AddDiscard(std::vector<std::unique_ptr<SceneObject>>& roots);
     void FinishDiscard();
     void AddHud(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // ---- the pause button and panels (YardMenus.cpp)
+    SceneObject& AddMenuButton(SceneObject& parent, const std::string& name, const UiRect& rect, const char* label,
+                               float labelSize, const engine::JsonValue& color);
+    void AddPauseMenu(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
