@@ -236,6 +236,7 @@ int App::Run(int argc, char** argv) {
         Input::SetScreenSize(platform.window->Width(), platform.window->Height());
         Input::SetHasWindow(!headless);
         Input::SetTouchSupported(!headless && SDL_GetNumTouchDevices() > 0);
+        if (!InitSdlGamepads()) Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());
         Window* window = platform.window.get();
         Cursor::SetPlatformHandler([window](CursorLockMode mode, bool visible) {
             window->SetRelativeMouseMode(mode == CursorLockMode::Locked);

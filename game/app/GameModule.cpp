@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAdOverlay.h"
 #include "game/control/ControlModule.h"
+#include "game/control/GamepadBindings.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/handling/HandlingModule.h"
 #include "game/leafworld/LeafWorldModule.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
 void InstallGame(engine::App& app) {
     app.registerTypes = [] {
         RegisterGameTypes();
+        GamepadBindings::Install();
         // On the desktop a stand-in plays the phone's host activity.
         auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});
         host->SetOverlay(std::make_unique<engine::UiAdOverlay>());
