@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/ConfigAssets.h"
 #include "engine/app/DisplaySettings.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/DemoComponents.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneFile.h"
@@ -199,6 +200,7 @@ int App::Run(int argc, char** argv) {
     Application::SetFocused(true);
     Application::SetForceTouchUi(options.touchUi);
     Application::ResetQuit();
+    FrameStats::Reset();
     if (options.seed) Random::InitState(*options.seed);
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
@@ -294,6 +296,10 @@ int App::Run(int argc, char** argv) {
             world.BroadcastApplicationQuit();
             if (!options.screenshot.empty() && !platform.WriteScreenshot(options.screenshot)) code = code ? code : 1;
             if (platform.screenshotFailed && code == 0) code = 1;
+            if (options.frameStats) {
+                // On standard error, so it never mixes with the state dump.
+                std::fprintf(stderr, "leafyard: %s\n", FrameStats::Describe(FrameStats::Summarize()).c_str());
+            }
             if (options.dumpState) {
                 const std::string text = dumpState ? dumpState() : std::string("{}");
                 std::fputs(text.c_str(), stdout);
@@ -329,8 +335,10 @@ int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        const auto workStart = Clock::now();
         world.RunFrame(dt);
         afterFrame();
+        FrameStats::Record(std::chrono::duration<double>(Clock::now() - workStart).count());
         if (!headless && QualitySettings::VSyncCount() == 0 && Application::TargetFrameRate() > 0) {
             // Pace to the target frame rate when vertical sync does not.
             const auto frameLength = std::chrono::duration<double>(1.0 / Application::TargetFrameRate());

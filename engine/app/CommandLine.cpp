@@ -30,6 +30,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.dumpState = true;
         } else if (flag == "--touch-ui") {
             out.touchUi = true;
+        } else if (flag == "--frame-stats") {
+            out.frameStats = true;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -87,6 +89,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
+           "  --frame-stats        print the number of frames and the median, 95th percentile and\n"
+           "                       worst frame time at exit\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

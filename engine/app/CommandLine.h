@@ -22,6 +22,7 @@ struct CommandLine {
     int height = 720;
     std::string inputScript;
     bool touchUi = false;               // show the on-screen touch controls on any device
+    bool frameStats = false;            // print the frame time figures at exit
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

@@ -1,5 +1,6 @@
 #include "game/ui/MenuDump.h"
 
+#include "engine/app/FrameStats.h"
 #include "engine/app/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -9,6 +10,13 @@ namespace game {
 
 void MenuDump::AddTo(engine::JsonValue& dump) {
     dump.Add("scene", engine::SceneManager::ActiveSceneName());
+    const engine::FrameStats::Summary frames = engine::FrameStats::Summarize();
+    engine::JsonValue f = engine::JsonValue::MakeObject();
+    f.Add("count", frames.frames);
+    f.Add("medianMs", static_cast<float>(frames.medianMs));
+    f.Add("p95Ms", static_cast<float>(frames.p95Ms));
+    f.Add("worstMs", static_cast<float>(frames.worstMs));
+    dump.Add("frames", std::move(f));
     engine::JsonValue* player = dump.Find("player");
     if (!player || !player->IsObject()) return;
     const PlayerMoveManager* move = engine::World::Current().FindObjectOfType<PlayerMoveManager>();

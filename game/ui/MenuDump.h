@@ -4,8 +4,9 @@
 
 namespace game {
 
-// The state dump's members about where the player is: the active scene's name ("scene") and,
-// in the yard, the player's position, yaw and pitch (added to "player").
+// The state dump's members about where the player is: the active scene's name ("scene"), the
+// run's frame times ("frames": count, medianMs, p95Ms, worstMs) and, in the yard, the player's
+// position, yaw and pitch (added to "player").
 class MenuDump {
 public:
     static void AddTo(engine::JsonValue& dump);

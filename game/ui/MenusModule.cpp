@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentTypes.h"
 #include "game/ui/ButtonAnimation.h"
+#include "game/ui/FrameTimeCounter.h"
 #include "game/ui/GameNameListener.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PasueButton.h"
@@ -17,6 +18,7 @@ void RegisterMenuTypes() {
     engine::ComponentTypes::Register<ButtonAnimation>();
     engine::ComponentTypes::Register<GameNameListener>();
     engine::ComponentTypes::Register<SettingsPanel>();
+    engine::ComponentTypes::Register<FrameTimeCounter>();
 }
 
 }  // namespace game

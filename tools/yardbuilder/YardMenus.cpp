@@ -71,6 +71,17 @@ void YardBuilder::AddPauseMenu(std::vector<std::unique_ptr<SceneObject>>& roots)
     SceneObject& back = AddMenuButton(box, "ReturnStartButton", {middle, middle, middle, {0, -245}, {520, 110}}, "返回主菜单", 52,
                                       Color(0.55f, 0.3f, 0.15f, 0.95f));
 
+    // Frames per second and frame time, top right under the area panel, when the setting is on.
+    SceneObject& counter = AddRect(*canvas, "FrameCounter", {{1, 1}, {1, 1}, {1, 1}, {-36, -250}, {420, 60}});
+    SceneObject& counterText = AddRect(counter, "Text", {{0, 0}, {1, 1}, middle, {0, 0}, {0, 0}});
+    counterText.SetActive(false);
+    counterText.AddComponent("Text", Fields({{"fontSize", 36},
+                                             {"alignment", "MiddleRight"},
+                                             {"horizontalOverflow", "Overflow"},
+                                             {"color", Color(1, 1, 1, 0.9f)},
+                                             {"raycastTarget", false}}));
+    counter.AddComponent("FrameTimeCounter", Fields({{"text", counterText.Ref()}}));
+
     SceneObject& settingsPanel = AddRect(*canvas, "SettingsPanel", {{0, 0}, {1, 1}, middle, {0, 0}, {0, 0}});
     settingsPanel.SetActive(false);
     settingsPanel.AddComponent("Image", Fields({{"color", Color(0, 0, 0, 0.55f)}}));
