@@ -430,6 +430,12 @@ void Input::BeginFrame() {
     s.queue.resize(kept);
 
     const float dt = Time::UnscaledDeltaTime();
+    // With the cursor free (menus, panels) the right stick moves the pointer, and the button
+    // bound to the left mouse button clicks where it points.
+    if (Cursor::LockState() != CursorLockMode::Locked) {
+        const Vector2 stick{PadStick(s, PadAxis::RightX), PadStick(s, PadAxis::RightY)};
+        if (stick.x != 0 || stick.y != 0) s.mouse = ClampToScreen(s, s.mouse + stick * (PadPointerSpeed * dt));
+    }
     // The keys are smoothed; a stick is already gradual and is read as it is (GetAxis).
     s.horizontal = Smooth(s.horizontal, KeyHorizontal(s), dt);
     s.vertical = Smooth(s.vertical, KeyVertical(s), dt);

@@ -103,7 +103,8 @@ public:
     static bool GetPadButtonDown(PadButton button);
     static bool GetPadButtonUp(PadButton button);
     // The axis as reported, without dead zone. The left stick also drives "Horizontal" and
-    // "Vertical" (while no key of that axis is held), the right stick "Mouse X" and "Mouse Y".
+    // "Vertical" (while no key of that axis is held), the right stick "Mouse X" and "Mouse Y",
+    // and, while the cursor is not locked, the pointer's position.
     static float GetPadAxis(PadAxis axis);
     // A pad button held holds `key`: GetKey(key) reads true and everything the key does, the
     // button does (KeyCode::None unbinds). Bindings are the game's and survive Reset.
@@ -114,6 +115,8 @@ public:
 
     static constexpr float PadDeadZone = 0.2f;   // stick travel ignored round the centre
     static constexpr float PadLookSpeed = 60.0f; // look axis units per second at full tilt
+    // Pixels per second the right stick moves the pointer at full tilt while the cursor is free.
+    static constexpr float PadPointerSpeed = 900.0f;
 
     // ---- diagnostics
     // Events fed and not yet applied.

@@ -1,6 +1,7 @@
 #include "game/ui/MenuManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "game/platform/AdManager.h"
 #include "game/ui/GameNameListener.h"
 
@@ -46,7 +47,11 @@ void MenuManager::OnUpdate() {
     // A host that answers after the menu is up (a phone's answer takes a few frames) still
     // names the game.
     if (GameNameListener::AnswerCount() != _titleAnswers) InitTitlename();
-    if (_loading) ShowProgress();
+    if (_loading) {
+        ShowProgress();
+    } else if (engine::Input::GetPadButtonDown(engine::PadButton::A) && !PanelOpen()) {
+        StartGame();  // a pad player starts with A
+    }
 }
 
 std::string MenuManager::TitleFor(const std::optional<std::string>& reported) {
@@ -98,6 +103,11 @@ void MenuManager::ShowProgress() {
     if (engine::Text* text = loadingText.Get()) {
         text->SetText("加载中 " + std::to_string(static_cast<int>(std::floor(progress * 100.0f))) + "%");
     }
+}
+
+bool MenuManager::PanelOpen() const {
+    const engine::GameObject* panel = settingsPanel.Get();
+    return panel && panel->IsActiveInHierarchy();
 }
 
 void MenuManager::OpenSettings() {

@@ -25,6 +25,7 @@ namespace game {
 // Starting neither waits on the host's interstitial nor depends on it: the loading screen is
 // up and the load running before the host is asked. A second tap while loading does nothing.
 // The title follows a late answer of the host: it is read again whenever the host answers.
+// With a game controller, A starts (the right stick moves the pointer for the other buttons).
 class MenuManager final : public engine::Component {
     ENGINE_COMPONENT(MenuManager)
 
@@ -67,6 +68,8 @@ class MenuManager final : public engine::Component {
 
 private:
     void ShowProgress();
+    // The settings panel is up over the menu.
+    bool PanelOpen() const;
 
     bool _loading = false;
     int _titleAnswers = -1;  // the host's answers the title last followed

@@ -5,6 +5,7 @@
 
 #include "engine/app/SceneManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/platform/AdManager.h"
@@ -107,6 +108,26 @@ TEST(MenuManagerTest, StartShowsTheLoadingScreenAndLoadsTheYardOnce) {
     std::vector<game::AdManager*> bridges;
     game.world->FindObjectsOfType(bridges, engine::IncludeInactive::Yes);
     EXPECT_EQ(bridges.size(), 1u);
+}
+
+// A pad player starts with A; not while the settings panel is up over the menu.
+TEST(MenuManagerTest, APadStartsWithA) {
+    GameScenes game;
+    game.Load("Menu");
+    game.Frames(2);
+    game::MenuManager& menu = Menu(*game.world);
+    engine::Input::Feed(engine::InputEvent::PadAddedEvent());
+    menu.OpenSettings();
+    engine::Input::Feed(engine::InputEvent::PadDown(engine::PadButton::A));
+    game.Frames(2);
+    EXPECT_FALSE(menu.IsLoading());
+    menu.settingsPanel.Get()->SetActive(false);
+    engine::Input::Feed(engine::InputEvent::PadUp(engine::PadButton::A));
+    game.Frames(1);
+    engine::Input::Feed(engine::InputEvent::PadDown(engine::PadButton::A));
+    game.Frames(1);
+    EXPECT_TRUE(menu.IsLoading());
+    EXPECT_EQ(game.host->Count("ChaPing"), 1);
 }
 
 // The host's interstitial neither holds the start back nor can stop it: when the host is

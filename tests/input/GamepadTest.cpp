@@ -3,6 +3,7 @@
 // way count as buttons, and plugging and unplugging during play works.
 
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -176,6 +177,27 @@ TEST_F(GamepadTest, TheLeftStickWalksAndTheRightStickLooks) {
     Input::Feed(InputEvent::KeyUp(KeyCode::W));
     Frame1();
     EXPECT_NEAR(Input::GetAxisRaw("Vertical"), -1.0f, 1e-3f);
+}
+
+// With the cursor free the right stick moves the pointer (900 px a second at full tilt, 30 px
+// in a frame of 1/30 s); locked, it only looks.
+TEST_F(GamepadTest, WithTheCursorFreeTheRightStickMovesThePointer) {
+    PlugIn();
+    Input::Feed(InputEvent::MousePlace({640, 360}));
+    Frame1();
+    const Vector2 start = Input::MousePosition();
+    Axis(SDL_CONTROLLER_AXIS_RIGHTX, 1.0f);
+    EXPECT_NEAR(Input::MousePosition().x - start.x, 30.0f, 0.5f);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTY, 1.0f);  // stick down: the pointer goes down (y up in Input)
+    EXPECT_NEAR(Input::MousePosition().y - start.y, -30.0f, 0.5f);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    const Vector2 before = Input::MousePosition();
+    Cursor::SetLockState(CursorLockMode::Locked);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTX, 1.0f);
+    Cursor::SetLockState(CursorLockMode::None);
+    EXPECT_EQ(Input::MousePosition(), before);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
 }
 
 // Unplugged while a button and a stick are held: everything lets go at once, no key stays
