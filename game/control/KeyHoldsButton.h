@@ -18,7 +18,7 @@ namespace game {
 // run as for a finger), and the key does nothing that a pointer on the button could not do (a
 // hidden or covered button is not pressed; a key held while its button is hidden presses it
 // once it shows). In desktop mode a text on the button shows the key, or the game
-// controller's button for it while a pad is in use. In desktop mode a text on the button shows the key.
+// controller's button for it while a pad is in use.
 //
 //     discard button: KeyHoldsButton{key: Q, target: the button, keyLabel: its "Key" text}
 //
