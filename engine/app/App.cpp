@@ -38,8 +38,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 // The loop, windowed or headless. Headless runs a fixed 1/30 s per frame as fast as it can,
@@ -164,9 +166,27 @@ void RegisterEngineTypes() {
     RegisterPhysicsComponentTypes();
 }
 
+std::string InstalledAssetFolder(const std::string& programFolder) {
+    if (programFolder.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path candidate =
+        std::filesystem::path(programFolder) / ".." / "share" / "leafyard";
+    // An installed layout is recognised by its scenes; a stray empty folder is not one.
+    if (!std::filesystem::is_directory(candidate / "scenes", error)) return {};
+    return std::filesystem::weakly_canonical(candidate, error).string();
+}
+
 std::string ResolveAssetFolder(const std::string& fromFlag) {
     if (!fromFlag.empty()) return fromFlag;
     if (const char* env = std::getenv("LEAFYARD_ASSETS"); env && *env) return env;
+    // An installed game runs from anywhere: its assets sit in ../share/leafyard beside bin/.
+    // A build tree has no such folder and keeps using the one it was built with.
+    std::string programFolder;
+    if (char* base = SDL_GetBasePath()) {
+        programFolder = base;
+        SDL_free(base);
+    }
+    if (std::string installed = InstalledAssetFolder(programFolder); !installed.empty()) return installed;
     return LEAFYARD_ASSET_DIR;
 }
 
@@ -180,6 +200,7 @@ int App::Run(int argc, char** argv) {
         std::fputs(CommandLine::Help("leafyard").c_str(), stdout);
         return 0;
     }
+    if (readCommandLine) readCommandLine(options);
 
     Platform platform;
     if (!options.inputScript.empty()) {
@@ -204,6 +225,7 @@ int App::Run(int argc, char** argv) {
     if (options.seed) Random::InitState(*options.seed);
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
+    Log::Info("Assets from " + Assets::Root());
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     Application::SetPersistentDataPath(dataDir);
     std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(PrefsFilePath(dataDir));
@@ -283,7 +305,8 @@ int App::Run(int argc, char** argv) {
             try {
                 // A headless script runs to its last line (and a frame past it) unless --frames
                 // says otherwise, so a long script is not cut at the default length.
-                std::int64_t frames = options.frames.value_or(DefaultHeadlessFrames);
+                // The demo player ends its own run.
+                std::int64_t frames = options.frames.value_or(options.autoplay ? INT64_MAX : DefaultHeadlessFrames);
                 if (headless && !options.frames && platform.script) {
                     const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
                     frames = std::max(frames, scriptFrames);

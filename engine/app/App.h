@@ -17,6 +17,8 @@ class World;
 // count is reached. The game fills in the hooks before calling Run.
 class App {
 public:
+    // The flags the program was started with, as soon as they are read (before registerTypes).
+    std::function<void(const CommandLine&)> readCommandLine;
     // Registers the game's component and asset types; called once before any scene loads.
     std::function<void()> registerTypes;
     // Start-up settings (frame rate, quality); called once before the first scene loads.
@@ -42,9 +44,12 @@ private:
     int RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame);
 };
 
-// Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else the one it was
-// built with.
+// Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else share/leafyard
+// of an installed layout (beside the program's bin/ folder), else the one it was built with.
 std::string ResolveAssetFolder(const std::string& fromFlag);
+// The share/leafyard folder of an installed layout for a program in `programFolder`, or
+// empty when there is none.
+std::string InstalledAssetFolder(const std::string& programFolder);
 
 // Registers the engine's own asset loaders and component types, as a run does before its
 // first scene; tools and tests that load scenes without the app call it too.

@@ -32,6 +32,15 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.touchUi = true;
         } else if (flag == "--frame-stats") {
             out.frameStats = true;
+        } else if (flag == "--autoplay") {
+            out.autoplay = true;
+        } else if (flag == "--autoplay-areas") {
+            auto v = value(flag);
+            int n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 1) return "--autoplay-areas needs a number of areas, 1 or more (got '" + std::string(*v) + "')";
+            out.autoplay = true;
+            out.autoplayAreas = n;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -91,6 +100,9 @@ std::string CommandLine::Help(const std::string& program) {
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
            "  --frame-stats        print the number of frames and the median, 95th percentile and\n"
            "                       worst frame time at exit\n"
+           "  --autoplay           a demo player plays from the save it finds until every area is\n"
+           "                       clear, through the same input as a person (headless: to its end)\n"
+           "  --autoplay-areas N   the demo player stops once N areas are clear\n"
            "\n"
            "Exit codes: 0 done, 1 failure at run time, 2 bad flags, scene or asset.\n";
 }

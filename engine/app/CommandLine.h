@@ -23,6 +23,8 @@ struct CommandLine {
     std::string inputScript;
     bool touchUi = false;               // show the on-screen touch controls on any device
     bool frameStats = false;            // print the frame time figures at exit
+    bool autoplay = false;              // the demo player plays the game
+    int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
 
     // Parses argv. Returns an error message for an unknown flag or a bad value.
     static std::optional<std::string> Parse(int argc, char** argv, CommandLine& out);

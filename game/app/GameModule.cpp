@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAdOverlay.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/control/ControlModule.h"
 #include "game/control/GamepadBindings.h"
 #include "game/foundation/FoundationModule.h"
@@ -23,6 +24,7 @@
 #include "game/ui/MenuDump.h"
 #include "game/ui/MenusModule.h"
 #include "game/ui/MobilePerformanceBootstrap.h"
+#include "game/ui/LeafFinderUI.h"
 #include "game/ui/PopTipsUI.h"
 
 namespace game {
@@ -57,10 +59,27 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
 }
 
+namespace {
+// What the command line asked of the demo player.
+bool g_autoplay = false;
+int g_autoplayAreas = 0;
+}  // namespace
+
 void InstallGame(engine::App& app) {
+    app.readCommandLine = [&app](const engine::CommandLine& options) {
+        g_autoplay = options.autoplay;
+        g_autoplayAreas = options.autoplayAreas;
+        // The demo player plays the yard: without --scene it starts there, not on the menu.
+        if (g_autoplay) app.defaultScenes = {"MainScene"};
+    };
     app.registerTypes = [] {
         RegisterGameTypes();
         GamepadBindings::Install();
+        if (g_autoplay) {
+            // Kept across scene loads: it plays whatever scene the game is in.
+            engine::GameObject* demo = engine::World::Current().CreateGameObjectInScene("AutoPlayer", engine::World::PersistentScene);
+            demo->AddComponent<AutoPlayer>()->areasToClear = g_autoplayAreas;
+        }
         // On the desktop a stand-in plays the phone's host activity.
         auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});
         host->SetOverlay(std::make_unique<engine::UiAdOverlay>());
@@ -80,6 +99,12 @@ void InstallGame(engine::App& app) {
         dump.Add("screen", std::move(screen));
         MenuDump::AddTo(dump);
         if (GameSettings::IsLoaded()) dump.Add("settings", GameSettings::ToJson(GameSettings::Current()));
+        if (const AutoPlayer* demo = engine::World::Current().FindObjectOfType<AutoPlayer>()) {
+            dump.Add("autoplay", demo->DumpState());
+        }
+        if (const LeafFinderUI* finder = engine::World::Current().FindObjectOfType<LeafFinderUI>()) {
+            dump.Add("finder", finder->DumpState());
+        }
         return engine::Json::Write(dump);
     };
 }

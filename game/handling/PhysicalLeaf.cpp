@@ -35,6 +35,7 @@ void PhysicalLeaf::OnCreate() { _originalScale = GetTransform().LocalScale(); }
 void PhysicalLeaf::OnEnable() {
     _isSelected = false;
     _isCollecting = false;
+    _isFound = false;
 }
 
 LeafEntity* PhysicalLeaf::LinkedEntity() const {
@@ -71,8 +72,15 @@ void PhysicalLeaf::OnSelectionLeaf() {
 }
 
 void PhysicalLeaf::OnDeSelectLeaf() {
-    SetHighlighted(false);
+    SetHighlighted(_isFound);
     _isSelected = false;
+}
+
+void PhysicalLeaf::SetFound(bool found) {
+    if (_isCollecting) found = false;
+    if (_isFound == found) return;
+    _isFound = found;
+    SetHighlighted(_isFound || _isSelected);
 }
 
 void PhysicalLeaf::SetHighlighted(bool highlighted) {
@@ -104,6 +112,10 @@ bool PhysicalLeaf::TryCollectLeaf() {
     LeafEntity* entity = LinkedEntity();
     if (LeafManager* manager = owner.Get(); manager && entity) manager->StopSyncPhysicalLeafForCollect(entity);
     _isCollecting = true;
+    if (_isFound) {
+        _isFound = false;
+        SetHighlighted(_isSelected);
+    }
     // The area counts the leaf as it leaves, not when it arrives.
     if (entity) EventSystemManager::OnLeafCollected.Invoke(entity->leafArea);
     return true;
@@ -122,6 +134,7 @@ bool PhysicalLeaf::TryCollectToTarget(const engine::Vector3& targetPosition, flo
     if (!entity || entity->isCollected) return false;
     _isSelected = false;
     _isCollecting = true;
+    _isFound = false;
     SetHighlighted(false);
     StopPulse();
     engine::Tweens::KillAll(GetTransform());
@@ -139,6 +152,7 @@ bool PhysicalLeaf::TryCollectToTarget(const engine::Vector3& targetPosition, flo
 void PhysicalLeaf::ReturnToPool() {
     _isSelected = false;
     _isCollecting = false;
+    _isFound = false;
     // A pooled object keeps its outline switch: the next leaf it stands for would show up
     // outlined without being selected.
     SetHighlighted(false);

@@ -59,11 +59,15 @@ class PhysicalLeaf final : public engine::Component, public IPlayerRaycastTarget
     float PulseScale() const { return _pulseScale; }
 
     bool IsSelected() const { return _isSelected; }
+    // Pointed out by the finder as one of an area's last leaves: outlined while found, also
+    // when not selected. A flight or the pool ends it.
+    void SetFound(bool found);
+    bool IsFound() const { return _isFound; }
     bool IsCollecting() const { return _isCollecting; }
 
     // Selected by the selection: one pulse, highlight on, OnLeafSelected raised.
     void OnSelectionLeaf();
-    // Deselected: highlight off. A running pulse finishes.
+    // Deselected: highlight off (unless found). A running pulse finishes.
     void OnDeSelectLeaf();
     // Starts the flight to the player; false when flying already, without a player state or
     // room, or when the player state refuses.
@@ -90,6 +94,7 @@ private:
     float _pulseScale = 1.0f;
     bool _isSelected = false;
     bool _isCollecting = false;
+    bool _isFound = false;
 };
 
 }  // namespace game

@@ -304,6 +304,19 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     // serializes its area again; areas without changes reuse the text of their last write.
     void MarkLeafSaveDirty(const LeafEntity* leaf);
 
+    // ---- the last leaves of an area (the finder's questions)
+    // A leaf still to be picked up: of `area`, not collected and not flying to the player.
+    static bool IsRemainingLeaf(const LeafEntity& leaf, LeafArea area) {
+        return leaf.leafArea == area && !leaf.isCollected && !leaf.isCollecting;
+    }
+    // The remaining leaf of `area` nearest to `from`, or -1 when none is left. Looks through
+    // the grid's cells ring by ring outward from `from` and stops once no nearer leaf can lie
+    // in the rings beyond, so the cost follows the distance to that leaf, not the yard's size.
+    int FindNearestRemainingLeaf(LeafArea area, const engine::Vector3& from) const;
+    // Appends the remaining leaves of `area` within `radius` of `from`, found through the grid.
+    void FindRemainingLeavesNear(LeafArea area, const engine::Vector3& from, float radius,
+                                 std::vector<std::int32_t>& leafIndices) const;
+
     // ---- what the player state asks of the leaf world
     // Every area's record into the store, without flushing.
     void SaveLeafWorld() override { SaveLeafWorld(FlushStore::No); }

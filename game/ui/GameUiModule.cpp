@@ -5,6 +5,7 @@
 #include "game/ui/Crosshair.h"
 #include "game/ui/GameInfoUI.h"
 #include "game/ui/HudSpawner.h"
+#include "game/ui/LeafFinderUI.h"
 #include "game/ui/PopTipsUI.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterGameUiTypes() {
     engine::ComponentTypes::Register<PopTipsUI>();
     engine::ComponentTypes::Register<Crosshair>();
     engine::ComponentTypes::Register<HudSpawner>();
+    engine::ComponentTypes::Register<LeafFinderUI>();
 }
 
 }  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+#include "engine/json/JsonValue.h"
+#include "game/autoplay/YardNavigator.h"
+#include "game/foundation/GameEnums.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace game {
+
+class PlayerManager;
+class LeafManager;
+class PlayerLeafSelectionManager;
+class PlayerMoveManager;
+class TrashBin;
+
+// The demo player (--autoplay): plays the yard as a person would, through the same input path
+// as the keyboard and mouse (events fed to the engine's input, one frame ahead), never by
+// calling the game's own actions. It reads what a player sees: the leaves on the ground and
+// the last-leaves finder's answer for which to walk to, the outline and prompt of what the aim
+// has picked, the counter of carried leaves, the bin. It walks on a grid made from the yard's
+// colliders, looks at the nearest remaining leaf of the active area and clicks while the aim
+// has leaves, and when its hands are full walks to the bin, faces it and holds Q until they
+// are empty. It logs one line per cleared area and quits when every area (or the number asked
+// for) is clear.
+class AutoPlayer final : public engine::Component {
+    ENGINE_COMPONENT(AutoPlayer)
+
+    // ---- settings
+    int areasToClear = 0;          // stop after this many newly cleared areas; 0: every area
+    float reachDistance = 1.6f;    // metres from a leaf at which it stops walking and aims
+    float giveUpSeconds = 8.0f;    // a leaf that yields nothing for this long is left for a while
+    float leaveAloneSeconds = 40.0f;
+
+    void OnUpdate() override;
+
+    // What the run did, for the log and --dump-state.
+    struct Tally {
+        int areasCleared = 0;
+        std::int64_t clicks = 0;
+        std::int64_t throws = 0;  // presses of the discard key
+        double gameTime = 0;
+        double wallSeconds = 0;
+    };
+    const Tally& GetTally() const { return _tally; }
+    bool IsFinished() const { return _finished; }
+    engine::JsonValue DumpState() const;
+
+private:
+    enum class Phase { Start, Collect, Throw };
+
+    bool FindParts();
+    void BuildNavigator();
+    void Press(engine::KeyCode key);
+    void Release(engine::KeyCode key);
+    void ReleaseAll();
+    void Click();
+    // Turns the body and eyes toward `point` a share of the way this frame; the angle left, in
+    // degrees (the larger of yaw and pitch).
+    float AimAt(const engine::Vector3& point);
+    // Walks the planned way to `goal` (planning again when the goal moved or the walk stalls);
+    // true once within `within` metres of it.
+    bool WalkTo(const engine::Vector3& goal, float within);
+    void StepCollect();
+    void StepThrow();
+    void CheckAreas();
+    int PickLeaf();
+    engine::Vector3 Feet() const;
+    engine::Vector3 Eye() const;
+
+    Phase _phase = Phase::Start;
+    int _startFrames = 0;
+    bool _finished = false;
+    YardNavigator _navigator;
+    std::vector<engine::Vector3> _path;
+    std::size_t _pathIndex = 0;
+    engine::Vector3 _pathGoal{1e9f, 0, 0};
+    double _lastReplanTime = -1e9;
+    engine::Vector3 _lastProgressPoint{0, 0, 0};
+    double _lastProgressTime = 0;
+    bool _keys[static_cast<int>(engine::KeyCode::Mouse0) + 8] = {};
+    bool _mouseDown = false;
+    int _releaseMouseIn = 0;  // frames until the click's button comes up
+
+    int _targetLeaf = -1;
+    double _targetSince = 0;
+    int _carriedAtTarget = 0;
+    std::unordered_map<int, double> _leftAlone;  // leaf index → game time it may be tried again
+    double _throwStarted = 0;
+    double _throwPressedAt = -1e9;
+
+    std::vector<LeafArea> _clearedAreas;
+    Tally _tally;
+    std::chrono::steady_clock::time_point _wallStart = std::chrono::steady_clock::now();
+};
+
+}  // namespace game

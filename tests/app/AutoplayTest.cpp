@@ -1,0 +1,84 @@
+// The demo player run as the real program from a fresh save: it clears the porch and the
+// entrance through the game's own input, and the same seed plays the same game.
+
+#include "engine/json/Json.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using engine::testing::RunProgram;
+
+const engine::JsonValue& At(const engine::JsonValue& v, std::initializer_list<const char*> path) {
+    const engine::JsonValue* p = &v;
+    for (const char* name : path) {
+        p = p->Find(name);
+        if (!p) throw std::runtime_error(std::string("dump has no ") + name);
+    }
+    return *p;
+}
+
+struct DemoRun {
+    engine::JsonValue dump;
+    std::string out;
+    std::string err;
+    int exitCode = -1;
+};
+
+DemoRun Autoplay(int areas) {
+    engine::testing::TempDir data;
+    // A frame limit far beyond what the areas take, so a demo that stalls fails instead of hanging.
+    const auto r = RunProgram("leafyard", "--headless --scene MainScene --autoplay-areas " + std::to_string(areas) +
+                                              " --seed 1 --frames 150000 --dump-state --data-dir " + data.Path(),
+                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+    DemoRun run;
+    run.exitCode = r.exitCode;
+    run.out = r.out;
+    run.err = r.err;
+    if (!r.out.empty()) run.dump = engine::Json::Parse(r.out);
+    return run;
+}
+
+TEST(Autoplay, ClearsThePorchAndTheEntranceFromAFreshSave) {
+    const DemoRun run = Autoplay(2);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(At(run.dump, {"autoplay", "finished"}).AsBool()) << run.err;
+    EXPECT_EQ(At(run.dump, {"autoplay", "areasCleared"}).AsInteger(), 2);
+    for (const char* area : {"MenLang", "RuKou"}) {
+        EXPECT_TRUE(At(run.dump, {"areas", area, "complete"}).AsBool()) << area;
+        EXPECT_TRUE(At(run.dump, {"areas", area, "rewardClaimed"}).AsBool()) << area;
+    }
+    EXPECT_EQ(At(run.dump, {"player", "activeLeafArea"}).AsString(), "CheDao");
+    // Paid through the bin: 1,500 porch leaves at 0.01 and the entrance's 2,500 at 0.01, less
+    // what is still carried when the last leaf lands (at most a load of 50).
+    const double coins = At(run.dump, {"player", "coinCount"}).AsDouble();
+    const double carried = static_cast<double>(At(run.dump, {"player", "collectedLeafCount"}).AsInteger());
+    EXPECT_NEAR(coins + carried * 0.01, 40.0, 0.05);
+    EXPECT_GT(At(run.dump, {"autoplay", "clicks"}).AsInteger(), 0);
+    EXPECT_GT(At(run.dump, {"autoplay", "throws"}).AsInteger(), 0);
+    // One log line per area, in the order they were cleared.
+    const auto porch = run.err.find("autoplay: cleared 门廊 (MenLang)");
+    const auto entrance = run.err.find("autoplay: cleared 入口 (RuKou)");
+    ASSERT_NE(porch, std::string::npos) << run.err;
+    ASSERT_NE(entrance, std::string::npos) << run.err;
+    EXPECT_LT(porch, entrance);
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
+    const DemoRun first = Autoplay(1);
+    const DemoRun second = Autoplay(1);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    for (const char* member : {"clicks", "throws", "gameTime"}) {
+        EXPECT_EQ(engine::Json::Write(At(first.dump, {"autoplay", member})), engine::Json::Write(At(second.dump, {"autoplay", member})))
+            << member;
+    }
+    EXPECT_EQ(engine::Json::Write(At(first.dump, {"player"})), engine::Json::Write(At(second.dump, {"player"})));
+}
+
+}  // namespace
