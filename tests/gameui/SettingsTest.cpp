@@ -4,6 +4,7 @@
 #include "tests/gameui/MenuTestSupport.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/DisplaySettings.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/json/Json.h"
 #include "engine/store/Prefs.h"
@@ -127,6 +128,34 @@ TEST(SettingsTest, SettingsAreKeptAppliedAndReadBackWithOneBadValue) {
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
     // Nothing was written back on reading.
     EXPECT_EQ(engine::Prefs::GetString(GameSettings::PrefsKey), engine::Json::Write(spoilt));
+    engine::AudioDevice::SetMasterVolume(1);
+    engine::Application::SetTargetFrameRate(-1);
+}
+
+// The window follows the settings once the player has any (a fresh install keeps the size the
+// command line gave); the app applies each new request to the window.
+TEST(SettingsTest, TheWindowModeAndSizeAreAskedOfTheWindow) {
+    GameScenes game;
+    const std::uint64_t before = engine::DisplaySettings::Serial();
+    GameSettings::Load();
+    EXPECT_EQ(engine::DisplaySettings::Serial(), before) << "nothing stored, nothing asked";
+    SettingsRecord r;
+    r.resolutionWidth = 1600;
+    r.resolutionHeight = 900;
+    GameSettings::Set(r);
+    EXPECT_EQ(engine::DisplaySettings::Serial(), before + 1);
+    EXPECT_EQ(engine::DisplaySettings::Mode(), engine::DisplayMode::Windowed);
+    EXPECT_EQ(engine::DisplaySettings::Width(), 1600);
+    EXPECT_EQ(engine::DisplaySettings::Height(), 900);
+    r.windowMode = game::SettingsWindowMode::FullscreenDesktop;
+    GameSettings::Set(r);
+    EXPECT_EQ(engine::DisplaySettings::Mode(), engine::DisplayMode::FullscreenDesktop);
+    // Read back on the next start, it is asked for again.
+    GameSettings::Reset();
+    GameSettings::Load();
+    EXPECT_EQ(engine::DisplaySettings::Serial(), before + 3);
+    EXPECT_EQ(engine::DisplaySettings::Mode(), engine::DisplayMode::FullscreenDesktop);
+    engine::DisplaySettings::Request(engine::DisplayMode::Windowed, 1280, 720);
     engine::AudioDevice::SetMasterVolume(1);
     engine::Application::SetTargetFrameRate(-1);
 }
