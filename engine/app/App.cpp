@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/ConfigAssets.h"
+#include "engine/app/DisplaySettings.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/DemoComponents.h"
 #include "engine/app/ObjectTemplate.h"
 #include "engine/app/SceneFile.h"
@@ -121,9 +123,19 @@ struct Platform {
             vsync = QualitySettings::VSyncCount();
             window->SetVSync(vsync);
         }
+        if (DisplaySettings::Serial() != displaySerial) {
+            displaySerial = DisplaySettings::Serial();
+            if (!window->IsHeadless()) {
+                const bool fullscreen = DisplaySettings::Mode() == DisplayMode::FullscreenDesktop;
+                window->SetFullscreenDesktop(fullscreen);
+                if (!fullscreen) window->SetSize(DisplaySettings::Width(), DisplaySettings::Height());
+                Input::SetScreenSize(window->Width(), window->Height());
+            }
+        }
         window->Present();
     }
     int vsync = -2;  // what the window was last told
+    std::uint64_t displaySerial = 0;  // the display request last applied
 
     bool WriteScreenshot(const std::string& file) {
         if (!renderer) {
@@ -214,6 +226,7 @@ int App::Run(int argc, char** argv) {
     Application::SetFocused(true);
     Application::SetForceTouchUi(options.touchUi);
     Application::ResetQuit();
+    FrameStats::Reset();
     if (options.seed) Random::InitState(*options.seed);
 
     Assets::SetRoot(ResolveAssetFolder(options.assetsDir));
@@ -261,6 +274,7 @@ int App::Run(int argc, char** argv) {
         Input::SetScreenSize(platform.window->Width(), platform.window->Height());
         Input::SetHasWindow(!headless);
         Input::SetTouchSupported(!headless && SDL_GetNumTouchDevices() > 0);
+        if (!InitSdlGamepads()) Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());
         Window* window = platform.window.get();
         Cursor::SetPlatformHandler([window](CursorLockMode mode, bool visible) {
             window->SetRelativeMouseMode(mode == CursorLockMode::Locked);
@@ -335,6 +349,10 @@ int App::Run(int argc, char** argv) {
             world.BroadcastApplicationQuit();
             if (!options.screenshot.empty() && !platform.WriteScreenshot(options.screenshot)) code = code ? code : 1;
             if (platform.screenshotFailed && code == 0) code = 1;
+            if (options.frameStats) {
+                // On standard error, so it never mixes with the state dump.
+                std::fprintf(stderr, "leafyard: %s\n", FrameStats::Describe(FrameStats::Summarize()).c_str());
+            }
             if (options.dumpState) {
                 const std::string text = dumpState ? dumpState() : std::string("{}");
                 std::fputs(text.c_str(), stdout);
@@ -376,8 +394,10 @@ int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        const auto workStart = Clock::now();
         world.RunFrame(dt);
         afterFrame();
+        FrameStats::Record(std::chrono::duration<double>(Clock::now() - workStart).count());
         if (!headless && QualitySettings::VSyncCount() == 0 && Application::TargetFrameRate() > 0) {
             // Pace to the target frame rate when vertical sync does not.
             const auto frameLength = std::chrono::duration<double>(1.0 / Application::TargetFrameRate());

@@ -33,6 +33,8 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             out.dumpState = true;
         } else if (flag == "--touch-ui") {
             out.touchUi = true;
+        } else if (flag == "--frame-stats") {
+            out.frameStats = true;
         } else if (flag == "--autoplay") {
             out.autoplay = true;
         } else if (flag == "--autoplay-areas") {
@@ -125,6 +127,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --input-script FILE  drive the keyboard, mouse and touch from a timed script\n"
            "                       (see the README); a malformed line fails with its number\n"
            "  --touch-ui           show the on-screen touch controls even without a touch screen\n"
+           "  --frame-stats        print the number of frames and the median, 95th percentile and\n"
+           "                       worst frame time at exit\n"
            "  --autoplay           a demo player plays from the save it finds until every area is\n"
            "                       clear, through the same input as a person (headless: to its end)\n"
            "  --autoplay-areas N   the demo player stops once N areas are clear\n"

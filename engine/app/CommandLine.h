@@ -22,6 +22,7 @@ struct CommandLine {
     int height = 720;
     std::string inputScript;
     bool touchUi = false;               // show the on-screen touch controls on any device
+    bool frameStats = false;            // print the frame time figures at exit
     bool autoplay = false;              // the demo player plays the game
     int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
     std::optional<std::int64_t> saveEvery;  // tests: save every N frames (App::saveDrill)

@@ -24,7 +24,9 @@ public:
     bool Failed() const { return _failed; }
 
     // Engine side: the loader reports its progress and its end here.
-    void ReportProgress(float progress) { _progress = progress; }
+    // Progress never goes back: the builder's phases weigh their work differently, and a
+    // loading bar must not shrink.
+    void ReportProgress(float progress) { _progress = progress > _progress ? progress : _progress; }
     void ReportDone(bool failed) {
         _failed = failed;
         _done = true;

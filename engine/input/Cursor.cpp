@@ -58,6 +58,8 @@ bool Cursor::RestoreAfterEscape() {
     return true;
 }
 
+bool Cursor::IsReleasedForEscape() { return State().escaped; }
+
 void Cursor::Reset() {
     State().escaped = false;
     Apply(CursorLockMode::None, true);

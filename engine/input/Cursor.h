@@ -35,6 +35,8 @@ public:
     // A left click after an Escape release puts the game's state back; false when there was
     // none, or the game has set the cursor itself since.
     static bool RestoreAfterEscape();
+    // True while an Escape release waits for the click that puts the game's state back.
+    static bool IsReleasedForEscape();
     // Back to free and visible, forgetting an Escape release; the handler stays.
     static void Reset();
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,16 @@ struct InputState {
     bool escapeFreesCursor = true;
     bool touchSupported = false;
     std::vector<std::string> warnedAxes;
+    std::function<bool(Vector2)> pointerOverUi;
+
+    // Game controllers: how many are plugged in, their buttons and axes merged.
+    int pads = 0;
+    std::array<bool, PadButtonCount> padHeld{};
+    std::array<std::uint64_t, PadButtonCount> padDownFrame{};
+    std::array<std::uint64_t, PadButtonCount> padUpFrame{};
+    std::array<float, PadAxisCount> padAxes{};
+    std::array<KeyCode, PadButtonCount> padBindings{};
+    bool padInUse = false;
 };
 
 InputState& State() {
@@ -97,8 +109,18 @@ float RawAxis(const InputState& s, KeyCode positive, KeyCode positiveArrow, KeyC
     return static_cast<float>(plus) - static_cast<float>(minus);
 }
 
-float RawHorizontal(const InputState& s) { return RawAxis(s, KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow); }
-float RawVertical(const InputState& s) { return RawAxis(s, KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow); }
+float KeyHorizontal(const InputState& s) { return RawAxis(s, KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow); }
+float KeyVertical(const InputState& s) { return RawAxis(s, KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow); }
+float PadStick(const InputState& s, PadAxis axis);
+// The keys, or the left stick while no key of the axis is held (stick up is forward).
+float RawHorizontal(const InputState& s) {
+    const float keys = KeyHorizontal(s);
+    return keys != 0 ? keys : PadStick(s, PadAxis::LeftX);
+}
+float RawVertical(const InputState& s) {
+    const float keys = KeyVertical(s);
+    return keys != 0 ? keys : -PadStick(s, PadAxis::LeftY);
+}
 
 float Smooth(float value, float target, float dt) {
     if (target == 0) return math::MoveTowards(value, 0, Input::AxisGravity * dt);
@@ -154,7 +176,12 @@ int PickTouchId(const InputState& s, std::int64_t finger) {
 
 bool Ended(const TouchSlot& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
-Outcome ApplyKey(InputState& s, KeyCode key, bool down) {
+// True when a left click at `topLeft` (window pixels) lands on the UI.
+bool ClickLandsOnUi(const InputState& s, Vector2 topLeft) {
+    return s.pointerOverUi && s.pointerOverUi(ToBottomLeft(s, ClampToScreen(s, topLeft)));
+}
+
+Outcome ApplyKey(InputState& s, KeyCode key, bool down, const Vector2* pointer = nullptr) {
     if (key == KeyCode::None) return Outcome::Applied;
     const std::size_t k = Index(key);
     if (s.deferredFrame[k] == s.frame) return Outcome::Deferred;
@@ -163,13 +190,22 @@ Outcome ApplyKey(InputState& s, KeyCode key, bool down) {
         s.deferredFrame[k] = s.frame;
         return Outcome::Deferred;
     }
+    if (down && s.hasWindow && key == KeyCode::Mouse0 && Cursor::IsReleasedForEscape() &&
+        !ClickLandsOnUi(s, pointer ? *pointer : s.mouse)) {
+        // The click that takes the cursor back after Escape does only that: the button never
+        // reads as held, so the game neither picks up nor presses anything with it, and its
+        // release is one of a button not held. A click on the UI is an ordinary click and
+        // leaves the cursor free, so the on-screen buttons work with a free mouse.
+        Cursor::RestoreAfterEscape();
+        s.changedFrame[k] = s.frame;
+        return Outcome::Applied;
+    }
     s.held[k] = down;
     s.changedFrame[k] = s.frame;
     (down ? s.downFrame[k] : s.upFrame[k]) = s.frame;
     if (down && s.hasWindow) {
         // Escape frees the cursor in a window; the next left click takes it back.
         if (key == KeyCode::Escape && s.escapeFreesCursor) Cursor::ReleaseForEscape();
-        if (key == KeyCode::Mouse0) Cursor::RestoreAfterEscape();
     }
     return Outcome::Applied;
 }
@@ -239,13 +275,67 @@ Outcome ApplyFocusLost(InputState& s) {
     return Outcome::Applied;
 }
 
+std::size_t PadIndex(PadButton b) { return static_cast<std::size_t>(b); }
+
+// A pad button changes with the key it is bound to: the key reads as held while the button
+// is, so everything a key does the button does too. A press waits for the next frame when its
+// key already changed in this one, like any key.
+Outcome ApplyPadButton(InputState& s, PadButton b, bool down) {
+    const std::size_t i = PadIndex(b);
+    if (s.padHeld[i] == down) return Outcome::Applied;
+    const KeyCode key = s.padBindings[i];
+    if (key != KeyCode::None) {
+        const Outcome o = ApplyKey(s, key, down);
+        if (o != Outcome::Applied) return o;
+    }
+    s.padHeld[i] = down;
+    (down ? s.padDownFrame[i] : s.padUpFrame[i]) = s.frame;
+    if (down) s.padInUse = true;
+    return Outcome::Applied;
+}
+
+constexpr float TriggerPressPoint = 0.5f;
+
+Outcome ApplyPadAxis(InputState& s, PadAxis axis, float value) {
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    value = math::Clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    if (trigger) {
+        const PadButton b = axis == PadAxis::LeftTrigger ? PadButton::LeftTrigger : PadButton::RightTrigger;
+        const Outcome o = ApplyPadButton(s, b, value >= TriggerPressPoint);
+        if (o != Outcome::Applied) return o;
+    }
+    s.padAxes[static_cast<std::size_t>(axis)] = value;
+    if (std::fabs(value) > Input::PadDeadZone) s.padInUse = true;
+    return Outcome::Applied;
+}
+
+// The last pad gone: its buttons are let go (and their keys) and the sticks come to rest.
+void ReleasePads(InputState& s) {
+    for (int b = 0; b < PadButtonCount; ++b) {
+        if (s.padHeld[static_cast<std::size_t>(b)]) ApplyPadButton(s, static_cast<PadButton>(b), false);
+    }
+    s.padAxes.fill(0);
+    s.padInUse = false;
+}
+
+float PadStick(const InputState& s, PadAxis axis) {
+    const float v = s.padAxes[static_cast<std::size_t>(axis)];
+    if (std::fabs(v) <= Input::PadDeadZone) return 0;
+    // Rescaled past the dead zone, so the smallest tilt that counts starts from 0.
+    const float sign = v < 0 ? -1.0f : 1.0f;
+    return sign * (std::fabs(v) - Input::PadDeadZone) / (1 - Input::PadDeadZone);
+}
+
 Outcome Apply(InputState& s, const InputEvent& e) {
     switch (e.type) {
-        case InputEventType::KeyDown: return ApplyKey(s, e.key, true);
+        case InputEventType::KeyDown:
+            s.padInUse = false;
+            return ApplyKey(s, e.key, true);
         case InputEventType::KeyUp: return ApplyKey(s, e.key, false);
         case InputEventType::MouseButtonDown:
         case InputEventType::MouseButtonUp: {
-            const Outcome o = ApplyKey(s, e.key, e.type == InputEventType::MouseButtonDown);
+            if (e.type == InputEventType::MouseButtonDown) s.padInUse = false;
+            const Outcome o = ApplyKey(s, e.key, e.type == InputEventType::MouseButtonDown, e.hasPosition ? &e.position : nullptr);
             if (o == Outcome::Applied && e.hasPosition) s.mouse = ClampToScreen(s, e.position);
             return o;
         }
@@ -259,6 +349,14 @@ Outcome Apply(InputState& s, const InputEvent& e) {
         case InputEventType::TouchUp:
         case InputEventType::TouchCancel: return ApplyTouch(s, e);
         case InputEventType::FocusLost: return ApplyFocusLost(s);
+        case InputEventType::PadAdded: ++s.pads; return Outcome::Applied;
+        case InputEventType::PadRemoved:
+            s.pads = s.pads > 0 ? s.pads - 1 : 0;
+            if (s.pads == 0) ReleasePads(s);
+            return Outcome::Applied;
+        case InputEventType::PadButtonDown: return ApplyPadButton(s, e.padButton, true);
+        case InputEventType::PadButtonUp: return ApplyPadButton(s, e.padButton, false);
+        case InputEventType::PadAxisMotion: return ApplyPadAxis(s, e.padAxis, e.axisValue);
     }
     return Outcome::Applied;
 }
@@ -270,6 +368,10 @@ bool MergeIntoLast(InputState& s, const InputEvent& e) {
     if (last.type != e.type) return false;
     if (e.type == InputEventType::MouseWheel) {
         last.delta += e.delta;
+        return true;
+    }
+    if (e.type == InputEventType::PadAxisMotion && last.padAxis == e.padAxis) {
+        last.axisValue = e.axisValue;
         return true;
     }
     if (e.type == InputEventType::MouseMove && last.hasPosition == e.hasPosition) {
@@ -329,8 +431,15 @@ void Input::BeginFrame() {
     s.queue.resize(kept);
 
     const float dt = Time::UnscaledDeltaTime();
-    s.horizontal = Smooth(s.horizontal, RawHorizontal(s), dt);
-    s.vertical = Smooth(s.vertical, RawVertical(s), dt);
+    // With the cursor free (menus, panels) the right stick moves the pointer, and the button
+    // bound to the left mouse button clicks where it points.
+    if (Cursor::LockState() != CursorLockMode::Locked) {
+        const Vector2 stick{PadStick(s, PadAxis::RightX), PadStick(s, PadAxis::RightY)};
+        if (stick.x != 0 || stick.y != 0) s.mouse = ClampToScreen(s, s.mouse + stick * (PadPointerSpeed * dt));
+    }
+    // The keys are smoothed; a stick is already gradual and is read as it is (GetAxis).
+    s.horizontal = Smooth(s.horizontal, KeyHorizontal(s), dt);
+    s.vertical = Smooth(s.vertical, KeyVertical(s), dt);
 }
 
 void Input::Reset() {
@@ -352,6 +461,12 @@ void Input::Reset() {
     s.horizontal = 0;
     s.vertical = 0;
     s.warnedAxes.clear();
+    s.pads = 0;
+    s.padHeld.fill(false);
+    s.padDownFrame.fill(0);
+    s.padUpFrame.fill(0);
+    s.padAxes.fill(0);
+    s.padInUse = false;
     Cursor::Reset();
 }
 
@@ -361,6 +476,8 @@ void Input::SetScreenSize(int width, int height) {
 
 Vector2Int Input::ScreenSize() { return State().screen; }
 
+void Input::SetPointerOverUiQuery(std::function<bool(Vector2)> query) { State().pointerOverUi = std::move(query); }
+
 void Input::SetHasWindow(bool hasWindow) { State().hasWindow = hasWindow; }
 bool Input::HasWindow() { return State().hasWindow; }
 void Input::SetEscapeFreesCursor(bool frees) { State().escapeFreesCursor = frees; }
@@ -368,8 +485,8 @@ bool Input::EscapeFreesCursor() { return State().escapeFreesCursor; }
 
 float Input::GetAxis(std::string_view axisName) {
     const auto& s = State();
-    if (axisName == "Horizontal") return s.horizontal;
-    if (axisName == "Vertical") return s.vertical;
+    if (axisName == "Horizontal") return KeyHorizontal(s) == 0 && PadStick(s, PadAxis::LeftX) != 0 ? RawHorizontal(s) : s.horizontal;
+    if (axisName == "Vertical") return KeyVertical(s) == 0 && PadStick(s, PadAxis::LeftY) != 0 ? RawVertical(s) : s.vertical;
     return GetAxisRaw(axisName);
 }
 
@@ -377,8 +494,10 @@ float Input::GetAxisRaw(std::string_view axisName) {
     auto& s = State();
     if (axisName == "Horizontal") return RawHorizontal(s);
     if (axisName == "Vertical") return RawVertical(s);
-    if (axisName == "Mouse X") return s.mouseDelta.x * MouseSensitivity;
-    if (axisName == "Mouse Y") return -s.mouseDelta.y * MouseSensitivity;
+    // The right stick looks at PadLookSpeed axis units per second at full tilt.
+    const float padLook = PadLookSpeed * Time::UnscaledDeltaTime();
+    if (axisName == "Mouse X") return s.mouseDelta.x * MouseSensitivity + PadStick(s, PadAxis::RightX) * padLook;
+    if (axisName == "Mouse Y") return -s.mouseDelta.y * MouseSensitivity - PadStick(s, PadAxis::RightY) * padLook;
     if (axisName == "Mouse ScrollWheel") return s.scroll.y * MouseSensitivity;
     if (std::find(s.warnedAxes.begin(), s.warnedAxes.end(), axisName) == s.warnedAxes.end()) {
         s.warnedAxes.emplace_back(axisName);
@@ -432,5 +551,29 @@ bool Input::TouchSupported() { return State().touchSupported; }
 void Input::SetTouchSupported(bool supported) { State().touchSupported = supported; }
 
 std::size_t Input::QueuedEventCount() { return State().queue.size(); }
+
+int Input::PadCount() { return State().pads; }
+
+bool Input::PadInUse() { return State().padInUse && State().pads > 0; }
+
+bool Input::GetPadButton(PadButton button) { return State().padHeld[PadIndex(button)]; }
+
+bool Input::GetPadButtonDown(PadButton button) { return State().padDownFrame[PadIndex(button)] == State().frame; }
+
+bool Input::GetPadButtonUp(PadButton button) { return State().padUpFrame[PadIndex(button)] == State().frame; }
+
+float Input::GetPadAxis(PadAxis axis) { return State().padAxes[static_cast<std::size_t>(axis)]; }
+
+void Input::SetPadBinding(PadButton button, KeyCode key) { State().padBindings[PadIndex(button)] = key; }
+
+KeyCode Input::PadBinding(PadButton button) { return State().padBindings[PadIndex(button)]; }
+
+std::optional<PadButton> Input::PadButtonFor(KeyCode key) {
+    if (key == KeyCode::None) return std::nullopt;
+    for (int b = 0; b < PadButtonCount; ++b) {
+        if (State().padBindings[static_cast<std::size_t>(b)] == key) return static_cast<PadButton>(b);
+    }
+    return std::nullopt;
+}
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/input/Touch.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -49,6 +51,10 @@ public:
     // back a cursor that Cursor::ReleaseForEscape freed. Kept across Reset, like the window flag.
     static void SetEscapeFreesCursor(bool frees);
     static bool EscapeFreesCursor();
+    // Tells Input whether a pointer at a screen point (bottom-left pixels) would land on the UI,
+    // so a left click on the UI after an Escape stays a click instead of taking the cursor back.
+    // Installed by the UI; empty: no point is on the UI.
+    static void SetPointerOverUiQuery(std::function<bool(Vector2)> query);
 
     // ---- axes
     // "Horizontal" (D/Right minus A/Left), "Vertical" (W/Up minus S/Down), -1..1, smoothed: moves
@@ -91,6 +97,31 @@ public:
     static void SetTouchSupported(bool supported);
     // Most fingers tracked at once; more are ignored.
     static constexpr int MaxTouches = 10;
+
+    // ---- game controllers (SDL's game controller mapping; several pads are merged)
+    // Pads plugged in now.
+    static int PadCount();
+    // The player is playing with a pad: its last input came from a pad (a button, or a stick or
+    // trigger past the dead zone), not from the keyboard or mouse, and one is plugged in.
+    static bool PadInUse();
+    static bool GetPadButton(PadButton button);
+    static bool GetPadButtonDown(PadButton button);
+    static bool GetPadButtonUp(PadButton button);
+    // The axis as reported, without dead zone. The left stick also drives "Horizontal" and
+    // "Vertical" (while no key of that axis is held), the right stick "Mouse X" and "Mouse Y",
+    // and, while the cursor is not locked, the pointer's position.
+    static float GetPadAxis(PadAxis axis);
+    // A pad button held holds `key`: GetKey(key) reads true and everything the key does, the
+    // button does (KeyCode::None unbinds). Bindings are the game's and survive Reset.
+    static void SetPadBinding(PadButton button, KeyCode key);
+    static KeyCode PadBinding(PadButton button);
+    // The first pad button bound to `key`, if any (for showing it on screen).
+    static std::optional<PadButton> PadButtonFor(KeyCode key);
+
+    static constexpr float PadDeadZone = 0.2f;   // stick travel ignored round the centre
+    static constexpr float PadLookSpeed = 60.0f; // look axis units per second at full tilt
+    // Pixels per second the right stick moves the pointer at full tilt while the cursor is free.
+    static constexpr float PadPointerSpeed = 900.0f;
 
     // ---- diagnostics
     // Events fed and not yet applied.

@@ -2,6 +2,7 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@ ENGINE_ENUM(InputEventType,
     KeyDown, KeyUp,
     MouseMove, MouseButtonDown, MouseButtonUp, MouseWheel,
     TouchDown, TouchMove, TouchUp, TouchCancel,
-    FocusLost)
+    FocusLost,
+    PadAdded, PadRemoved, PadButtonDown, PadButtonUp, PadAxisMotion)
 
 // One thing that happened on a keyboard, mouse or touch screen, in a form that does not depend
 // on the platform layer. The window layer (SdlInput) and the input script both make these and
@@ -31,6 +33,11 @@ struct InputEvent {
     Vector2 delta{0, 0};
     // Touch events: the platform's finger id (any value; Input gives each finger a small id).
     std::int64_t finger = 0;
+    // PadButtonDown/Up: the button; PadAxisMotion: the axis and its new value (sticks -1..1,
+    // triggers 0..1).
+    PadButton padButton = PadButton::A;
+    PadAxis padAxis = PadAxis::LeftX;
+    float axisValue = 0;
 
     static InputEvent KeyDown(KeyCode k) { return Keyed(InputEventType::KeyDown, k); }
     static InputEvent KeyUp(KeyCode k) { return Keyed(InputEventType::KeyUp, k); }
@@ -76,8 +83,32 @@ struct InputEvent {
     }
     // The window lost the keyboard focus: everything held is let go.
     static InputEvent FocusLostEvent() { return InputEvent{}; }
+    // A game controller was plugged in or taken away (its buttons are let go).
+    static InputEvent PadAddedEvent() { return Typed(InputEventType::PadAdded); }
+    static InputEvent PadRemovedEvent() { return Typed(InputEventType::PadRemoved); }
+    static InputEvent PadDown(PadButton b) {
+        InputEvent e = Typed(InputEventType::PadButtonDown);
+        e.padButton = b;
+        return e;
+    }
+    static InputEvent PadUp(PadButton b) {
+        InputEvent e = Typed(InputEventType::PadButtonUp);
+        e.padButton = b;
+        return e;
+    }
+    static InputEvent PadAxisMoved(PadAxis axis, float value) {
+        InputEvent e = Typed(InputEventType::PadAxisMotion);
+        e.padAxis = axis;
+        e.axisValue = value;
+        return e;
+    }
 
 private:
+    static InputEvent Typed(InputEventType type) {
+        InputEvent e;
+        e.type = type;
+        return e;
+    }
     static InputEvent Keyed(InputEventType type, KeyCode k) {
         InputEvent e;
         e.type = type;

@@ -107,7 +107,7 @@ struct Verb {
     std::size_t arguments;
     const char* usage;
 };
-constexpr std::array<Verb, 13> Verbs{{
+constexpr std::array<Verb, 17> Verbs{{
     {"key-down", 1, "KEY"},
     {"key-up", 1, "KEY"},
     {"mouse-move", 2, "DX DY"},
@@ -119,6 +119,10 @@ constexpr std::array<Verb, 13> Verbs{{
     {"touch-move", 3, "ID X Y"},
     {"touch-up", 1, "ID"},
     {"focus-lost", 0, ""},
+    {"pad-added", 0, ""},
+    {"pad-removed", 0, ""},
+    {"pad-button", 2, "BUTTON down|up"},
+    {"pad-axis", 2, "AXIS VALUE"},
     {"screenshot", 1, "FILE"},
     {"quit", 0, ""},
 }};
@@ -188,6 +192,20 @@ InputScript InputScript::Parse(std::string_view text, std::string_view fileName)
         else if (v == "touch-move") line.event = InputEvent::TouchMove(reader.FingerId(arg(0)), point(1, "coordinate"));
         else if (v == "touch-up") line.event = InputEvent::TouchUp(reader.FingerId(arg(0)));
         else if (v == "focus-lost") line.event = InputEvent::FocusLostEvent();
+        else if (v == "pad-added") line.event = InputEvent::PadAddedEvent();
+        else if (v == "pad-removed") line.event = InputEvent::PadRemovedEvent();
+        else if (v == "pad-button") {
+            const auto button = ParsePadButton(arg(0));
+            if (!button) reader.Fail("unknown pad button '" + std::string(arg(0)) + "'");
+            if (arg(1) != "down" && arg(1) != "up") reader.Fail("pad-button wants down or up, not '" + std::string(arg(1)) + "'");
+            line.event = arg(1) == "down" ? InputEvent::PadDown(*button) : InputEvent::PadUp(*button);
+        } else if (v == "pad-axis") {
+            const auto axis = ParsePadAxis(arg(0));
+            if (!axis) reader.Fail("unknown pad axis '" + std::string(arg(0)) + "'");
+            const double value = reader.Number(arg(1), "axis value");
+            if (value < -1 || value > 1) reader.Fail("axis value " + std::string(arg(1)) + " is outside -1..1");
+            line.event = InputEvent::PadAxisMoved(*axis, static_cast<float>(value));
+        }
         else if (v == "screenshot") {
             line.action = Action::Screenshot;
             line.file = std::string(arg(0));

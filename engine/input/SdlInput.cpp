@@ -127,6 +127,29 @@ bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out, int windowWidth,
         case SDL_FINGERUP:
             out = InputEvent::TouchUp(event.tfinger.fingerId, FingerPixels(event.tfinger, windowWidth, windowHeight));
             return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            // The pad is opened here, so its buttons and axes start arriving as events.
+            if (!SDL_GameControllerOpen(event.cdevice.which)) return false;
+            out = InputEvent::PadAddedEvent();
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which)) SDL_GameControllerClose(pad);
+            out = InputEvent::PadRemovedEvent();
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (event.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1) return false;  // paddles, touchpad
+            const auto button = static_cast<PadButton>(event.cbutton.button);
+            out = event.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::PadDown(button) : InputEvent::PadUp(button);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (event.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return false;
+            const float value = event.caxis.value < 0 ? static_cast<float>(event.caxis.value) / 32768.0f
+                                                      : static_cast<float>(event.caxis.value) / 32767.0f;
+            out = InputEvent::PadAxisMoved(static_cast<PadAxis>(event.caxis.axis), value);
+            return true;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
             out = InputEvent::FocusLostEvent();
@@ -134,6 +157,8 @@ bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out, int windowWidth,
         default: return false;
     }
 }
+
+bool InitSdlGamepads() { return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
 
 void SetSdlInputHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -24,5 +24,8 @@ KeyCode KeyCodeFromScancode(int scancode);
 // Sets the SDL hints the translation expects: touches do not also arrive as mouse events, and
 // the mouse does not also arrive as touches. Call before SDL_Init.
 void SetSdlInputHints();
+// Starts SDL's game controller support; pads then arrive (and leave) as events, opened by
+// TranslateSdlEvent as they are plugged in. False when SDL refuses.
+bool InitSdlGamepads();
 
 }  // namespace engine

@@ -163,6 +163,12 @@ void Window::SetSize(int width, int height) {
     FollowSize();
 }
 
+void Window::SetFullscreenDesktop(bool fullscreen) {
+    if (_headless) return;
+    SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    FollowSize();
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
 
 }  // namespace engine

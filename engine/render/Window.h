@@ -47,6 +47,8 @@ public:
     void SetCursorVisible(bool visible);
     // Resizes the window (and with it the target) at once.
     void SetSize(int width, int height);
+    // Full screen at the desktop's resolution, or back to a window; nothing headless.
+    void SetFullscreenDesktop(bool fullscreen);
     // The text in the window's title bar.
     void SetTitle(const std::string& title);
 

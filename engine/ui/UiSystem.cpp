@@ -37,6 +37,10 @@ UiSystem& UiSystem::Install(World& world, Window* window) {
     // The world keeps the system: it goes with the world's last callback.
     world.AddDestroyedCallback([system] { system->WorldGone(); });
     g_current = raw;
+    Input::SetPointerOverUiQuery([](Vector2 point) {
+        UiSystem* ui = UiSystem::Current();
+        return ui && ui->RaycastTop(point) != nullptr;
+    });
     return *raw;
 }
 
@@ -55,7 +59,10 @@ void UiSystem::WorldGone() {
     if (_batcher && !_windowLifetime.expired()) _batcher->Release();
     _batcher.reset();
     _world = nullptr;
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        Input::SetPointerOverUiQuery(nullptr);
+    }
 }
 
 void UiSystem::SortCanvases() {

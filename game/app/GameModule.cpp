@@ -13,6 +13,7 @@
 #include "engine/ui/UiAdOverlay.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/control/ControlModule.h"
+#include "game/control/GamepadBindings.h"
 #include "game/foundation/FoundationModule.h"
 #include "game/foundation/GameInfo.h"
 #include "game/handling/HandlingModule.h"
@@ -28,6 +29,10 @@
 #include "game/platform/PlatformModule.h"
 #include "game/player/PlayerStateDump.h"
 #include "game/ui/GameUiModule.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/MenuDump.h"
+#include "game/ui/MenusModule.h"
+#include "game/ui/MobilePerformanceBootstrap.h"
 #include "game/ui/LeafFinderUI.h"
 #include "game/ui/JournalPanelUI.h"
 #include "game/ui/PanelStack.h"
@@ -86,6 +91,7 @@ void RegisterGameTypes() {
     RegisterGameUiTypes();
     RegisterPlatformTypes();
     RegisterToolTypes();
+    RegisterMenuTypes();
 }
 
 namespace {
@@ -95,12 +101,15 @@ int g_autoplayAreas = 0;
 }  // namespace
 
 void InstallGame(engine::App& app) {
-    app.readCommandLine = [](const engine::CommandLine& options) {
+    app.readCommandLine = [&app](const engine::CommandLine& options) {
         g_autoplay = options.autoplay;
         g_autoplayAreas = options.autoplayAreas;
+        // The demo player plays the yard: without --scene it starts there, not on the menu.
+        if (g_autoplay) app.defaultScenes = {"MainScene"};
     };
     app.registerTypes = [] {
         RegisterGameTypes();
+        GamepadBindings::Install();
         if (g_autoplay) {
             // Kept across scene loads: it plays whatever scene the game is in.
             engine::GameObject* demo = engine::World::Current().CreateGameObjectInScene("AutoPlayer", engine::World::PersistentScene);
@@ -111,6 +120,11 @@ void InstallGame(engine::App& app) {
         host->SetOverlay(std::make_unique<engine::UiAdOverlay>());
         engine::HostBridge::Install(std::move(host));
         engine::HostBridge::Attach(engine::World::Current());
+    };
+    app.beforeFirstScene = [] {
+        MobilePerformanceBootstrap::Apply();
+        // The player's own settings go over the start-up ones (30 frames a second by default).
+        GameSettings::Load();
     };
     app.beforeShutdown = [] { engine::HostBridge::Reset(); };
     // The area table is found by name, so no scene reference loads it: a missing or broken one
@@ -151,6 +165,8 @@ void InstallGame(engine::App& app) {
         screen.Add("panels", OpenPanels());
         screen.Add("journalTab", JournalTab());
         dump.Add("screen", std::move(screen));
+        MenuDump::AddTo(dump);
+        if (GameSettings::IsLoaded()) dump.Add("settings", GameSettings::ToJson(GameSettings::Current()));
         if (const AutoPlayer* demo = engine::World::Current().FindObjectOfType<AutoPlayer>()) {
             dump.Add("autoplay", demo->DumpState());
         }

@@ -68,17 +68,34 @@ void KeyHoldsButton::Step() {
         if (!engine::Input::GetKey(key)) _pointer.Release();
         return;
     }
-    if (!engine::Input::GetKeyDown(key)) return;
+    // Held, not only just pressed: a key already down when its button shows (Q held while
+    // turning to the bin) presses the button as soon as a pointer there could.
+    if (!engine::Input::GetKey(key)) return;
     engine::GameObject* button = target.Get();
     if (!button && target.IsUnset()) button = &GetGameObject();
     if (button) _pointer.Press(*button);
 }
 
+std::string KeyHoldsButton::LabelText() const {
+    // With a pad in hand, the pad's button that holds the key.
+    if (engine::Input::PadInUse()) {
+        if (const auto pad = engine::Input::PadButtonFor(key)) return std::string(engine::PadButtonDisplayName(*pad));
+    }
+    return KeyDisplayName(key);
+}
+
 void KeyHoldsButton::RefreshLabel(bool desktopMode) {
     engine::Text* label = keyLabel.Get();
-    if (!label || _labelShown == static_cast<int>(desktopMode)) return;
+    if (!label) return;
+    if (desktopMode) {
+        const bool pad = engine::Input::PadInUse();
+        if (_labelShown == 1 && _labelForPad == pad) return;
+        _labelForPad = pad;
+        label->SetText(LabelText());
+    } else if (_labelShown == 0) {
+        return;
+    }
     _labelShown = static_cast<int>(desktopMode);
-    if (desktopMode) label->SetText(KeyDisplayName(key));
     label->GetGameObject().SetActive(desktopMode);
 }
 

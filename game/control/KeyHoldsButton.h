@@ -16,7 +16,9 @@ namespace game {
 // Lets a key hold an on-screen button exactly as a pointer held on it would: while the key is
 // down, the button has a pointer pressed at its centre (its down, up, enter and exit handlers
 // run as for a finger), and the key does nothing that a pointer on the button could not do (a
-// hidden or covered button is not pressed). In desktop mode a text on the button shows the key.
+// hidden or covered button is not pressed; a key held while its button is hidden presses it
+// once it shows). In desktop mode a text on the button shows the key, or the game
+// controller's button for it while a pad is in use.
 //
 //     discard button: KeyHoldsButton{key: Q, target: the button, keyLabel: its "Key" text}
 //
@@ -48,11 +50,15 @@ class KeyHoldsButton final : public engine::Component {
 
 private:
     void RefreshLabel(bool desktopMode);
+    // What the label shows on the desktop: the key, or the pad button bound to it while a pad
+    // is in use.
+    std::string LabelText() const;
 
     SyntheticPointer _pointer{engine::PointerEventData::NoPointerId};
     engine::World* _world = nullptr;
     engine::FrameHookId _hook = 0;
     int _labelShown = -1;  // -1 not yet set, else whether the label was last shown
+    bool _labelForPad = false;  // the label last named a pad button
 };
 
 }  // namespace game

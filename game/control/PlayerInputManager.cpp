@@ -62,6 +62,7 @@ void PlayerInputManager::Sample() {
         const bool mouseLooks =
             !mouseLookNeedsLockedCursor || engine::Cursor::LockState() == engine::CursorLockMode::Locked;
         if (mouseLooks) mouseDelta = {engine::Input::GetAxis("Mouse X"), engine::Input::GetAxis("Mouse Y")};
+        if (invertMouseY) mouseDelta.y = -mouseDelta.y;
         jumpPressed = engine::Input::GetKeyDown(jumpKey);
     }
 

@@ -29,6 +29,8 @@ class PlayerInputManager final : public engine::Component {
     // travel to the touch controls or out of the window without turning it. Off: the mouse
     // always looks.
     bool mouseLookNeedsLockedCursor = false;
+    // Moving the mouse up looks down (the player's invert-look setting; not a scene field).
+    bool invertMouseY = false;
     engine::Ref<MobileJoystick> mobileJoystick;      // may be empty
     engine::Ref<MobileLookArea> mobileLookArea;      // may be empty
     engine::Ref<MobileJumpButton> mobileJumpButton;  // may be empty

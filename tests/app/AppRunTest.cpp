@@ -40,7 +40,8 @@ TEST(AppRun, HeadlessYardRunsItsFramesAndExitsZero) {
 TEST(AppRun, HelpListsEveryFlag) {
     const auto r = RunProgram("leafyard", "--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--scene", "--frames", "--data-dir", "--assets", "--dump-state", "--seed"}) {
+    for (const char* flag : {"--headless", "--scene", "--frames", "--data-dir", "--assets", "--dump-state", "--seed",
+                             "--frame-stats"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/control/GamepadBindings.h"
 #include "game/control/InputModeSwitcher.h"
 #include "game/control/KeyHoldsButton.h"
 
@@ -91,22 +92,21 @@ TEST_F(DesktopPlayTest, AKeyDoesNotPressWhatAPointerCouldNotReach) {
     Frames();
     EXPECT_TRUE(Take().empty());
 
-    // A button that shows while its key is already held is not pressed until the next press.
+    // A key held while its button is hidden presses it as soon as it shows (Q held while
+    // turning to the bin), once, and lets go with the key.
     off->SetActive(true);
     KeyDown(KeyCode::R);
     off->SetActive(false);
-    Frames();
-    off->SetActive(true);
     Frames(2);
     EXPECT_TRUE(Take().empty());
-    KeyUp(KeyCode::R);
-    Frames();
-    KeyDown(KeyCode::R);
-    Frames();
+    off->SetActive(true);
+    Frames(2);
     const std::vector<PointerEvent> pressed{{"Off", "enter"}, {"Off", "down"}};
     EXPECT_EQ(Take(), pressed);
     KeyUp(KeyCode::R);
     Frames();
+    const std::vector<PointerEvent> released{{"Off", "up"}, {"Off", "click"}, {"Off", "exit"}};
+    EXPECT_EQ(Take(), released);
 }
 
 TEST_F(DesktopPlayTest, SwitchingTheKeyHelperOffLiftsItsPointer) {
@@ -168,6 +168,45 @@ TEST_F(DesktopPlayTest, ButtonsShowTheirKeyInDesktopModeOnly) {
         {KeyCode::LeftShift, "Shift"}, {KeyCode::RightShift, "Shift"}, {KeyCode::Q, "Q"},    {KeyCode::Tab, "Tab"},
         {KeyCode::Space, "Space"},     {KeyCode::Alpha1, "1"},         {KeyCode::Mouse0, "LMB"}, {KeyCode::LeftControl, "Ctrl"}};
     for (const auto& [key, name] : names) EXPECT_EQ(KeyHoldsButton::KeyDisplayName(key), name) << engine::EnumName(key);
+}
+
+// With a game controller in use the label names the pad's button for the key (the game's
+// own table: X throws the leaves, B dashes); a key or the mouse brings the key back, and so
+// does unplugging the pad. The pad's button presses the on-screen button as the key does.
+TEST_F(DesktopPlayTest, ButtonsShowThePadsButtonWhileAPadIsInUse) {
+    game::GamepadBindings::Install();
+    engine::GameObject* canvas = AddCanvas();
+    engine::GameObject* button = AddRecordedButton(*canvas, "Discard", HoldCentre);
+    engine::GameObject* labelObject = Child("Key", *button);
+    labelObject->AddComponent<engine::RectTransform>();
+    auto* label = labelObject->AddComponent<engine::Text>();
+    KeyHoldsButton* q = AddKey(KeyCode::Q, button);
+    q->keyLabel = label;
+    Go();
+    Take();
+    EXPECT_EQ(label->GetText(), "Q");
+    engine::Input::Feed(engine::InputEvent::PadAddedEvent());
+    Frames();
+    EXPECT_EQ(label->GetText(), "Q") << "plugged in, not used yet";
+    engine::Input::Feed(engine::InputEvent::PadDown(engine::PadButton::X));
+    Frames();
+    EXPECT_EQ(label->GetText(), "X");
+    const std::vector<PointerEvent> pressed{{"Discard", "enter"}, {"Discard", "down"}};
+    EXPECT_EQ(Take(), pressed);
+    engine::Input::Feed(engine::InputEvent::PadUp(engine::PadButton::X));
+    Frames();
+    Take();
+    KeyDown(KeyCode::W);
+    Frames();
+    EXPECT_EQ(label->GetText(), "Q");
+    KeyUp(KeyCode::W);
+    engine::Input::Feed(engine::InputEvent::PadAxisMoved(engine::PadAxis::LeftY, -1));
+    Frames();
+    EXPECT_EQ(label->GetText(), "X");
+    engine::Input::Feed(engine::InputEvent::PadRemovedEvent());
+    Frames();
+    EXPECT_EQ(label->GetText(), "Q");
+    for (const auto& b : game::GamepadBindings::Table()) engine::Input::SetPadBinding(b.button, KeyCode::None);
 }
 
 class InputModeTest : public ControlTest {

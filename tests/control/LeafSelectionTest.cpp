@@ -9,6 +9,7 @@
 #include "engine/app/ObjectTemplate.h"
 #include "engine/audio/AudioAssets.h"
 #include "engine/input/Cursor.h"
+#include "engine/input/SdlInput.h"
 #include "engine/json/JsonFields.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -25,6 +26,8 @@
 #include "game/handling/HandlingModule.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/handling/TrashBin.h"
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -291,6 +294,80 @@ TEST_F(LeafSelectionTest, TheClickThatLocksTheCursorPicksNothingUp) {
     MouseDown();
     Frames(1);
     MouseUp();
+    EXPECT_EQ(player->CollectingLeafCount(), 1);
+}
+
+// SDL's events for the window, through the same translation the app's event pump uses.
+void FeedSdl(const SDL_Event& e) {
+    engine::InputEvent event;
+    if (engine::TranslateSdlEvent(e, event, ScreenWidth, ScreenHeight)) engine::Input::Feed(event);
+}
+void SdlKey(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scancode;
+    FeedSdl(e);
+}
+// A left button event at `p` (bottom-left pixels, as the tests place things).
+void SdlClick(Uint32 type, engine::Vector2 p) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<Sint32>(p.x);
+    e.button.y = static_cast<Sint32>(ScreenHeight - p.y);
+    FeedSdl(e);
+}
+
+// In a window, Escape frees the cursor; the click into the game that takes it back is only
+// that: it picks nothing up, also when held past the collect cooldown. A click on an
+// on-screen button while the cursor is free presses the button and leaves the cursor free.
+// All through SDL's events and the engine's own translation, Escape release and relock.
+TEST_F(LeafSelectionTest, AfterEscapeTheClickThatTakesTheCursorBackOnlyTakesIt) {
+    engine::Input::SetHasWindow(true);
+    AddRig();
+    Root("Switcher")->AddComponent<game::InputModeSwitcher>();
+    engine::GameObject* canvas = AddCanvas();
+    std::vector<PointerEvent> log;
+    AddBox("Button", *canvas, {600, -300}, {200, 200})->AddComponent<PointerRecorder>()->log = &log;
+    Go();
+    player->GetPlayerInfo()->isUnLockContinuesCollectLeaf = true;
+    AddLeavesAcross({0}, 4);
+    Frames(SweepFrames);
+    ASSERT_EQ(selection->SelectedLeaves().size(), 1u);
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    engine::Cursor::SetVisible(false);
+
+    SdlKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    Frames(1);
+    SdlKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    Frames(1);
+    ASSERT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::None);
+
+    // The free mouse works the on-screen button.
+    SdlClick(SDL_MOUSEBUTTONDOWN, AtCanvas({600, -300}));
+    Frames(1);
+    SdlClick(SDL_MOUSEBUTTONUP, AtCanvas({600, -300}));
+    Frames(1);
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::None);
+    const std::vector<PointerEvent> clicked{{"Button", "down"}, {"Button", "enter"}, {"Button", "up"}, {"Button", "click"}};
+    EXPECT_EQ(log, clicked);
+    EXPECT_EQ(player->CollectingLeafCount(), 0);
+
+    // The click into the game relocks and collects nothing, held or not.
+    SdlClick(SDL_MOUSEBUTTONDOWN, AtCanvas({-200, 100}));
+    Frames(12);
+    EXPECT_EQ(engine::Cursor::LockState(), engine::CursorLockMode::Locked);
+    EXPECT_FALSE(engine::Cursor::IsVisible());
+    EXPECT_EQ(player->CollectingLeafCount(), 0);
+    SdlClick(SDL_MOUSEBUTTONUP, AtCanvas({-200, 100}));
+    Frames(1);
+    EXPECT_EQ(player->CollectingLeafCount(), 0);
+
+    // The next click picks up what the crosshair is on.
+    SdlClick(SDL_MOUSEBUTTONDOWN, AtCanvas({-200, 100}));
+    Frames(1);
+    SdlClick(SDL_MOUSEBUTTONUP, AtCanvas({-200, 100}));
+    Frames(1);
     EXPECT_EQ(player->CollectingLeafCount(), 1);
 }
 

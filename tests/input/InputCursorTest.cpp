@@ -74,7 +74,9 @@ TEST_F(InputCursorTest, EscapeInAWindowFreesTheCursorAndAClickTakesItBack) {
     EXPECT_EQ(Cursor::LockState(), CursorLockMode::None);
     EXPECT_TRUE(Cursor::IsVisible());
     RunFrames(2);
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    // The click only takes the cursor back: the game does not see it.
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
     EXPECT_FALSE(Cursor::IsVisible());
     EXPECT_EQ(calls, (std::vector<HandlerCall>{{CursorLockMode::None, true}, {CursorLockMode::Locked, false}}));

@@ -958,6 +958,7 @@ bool YardBuilder::Run(std::string* error) {
     AddAds(roots);
     AddSceneTools(roots);
     AddPanels(roots);
+    AddPauseMenu(roots);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

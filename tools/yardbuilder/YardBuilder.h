@@ -127,6 +127,10 @@ private:
     void AddAds(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The journal, the free-upgrade panel and the completion banner (YardPanels.cpp).
     void AddPanels(std::vector<std::unique_ptr<SceneObject>>& roots);
+    // ---- the pause button and panels (YardMenus.cpp)
+    SceneObject& AddMenuButton(SceneObject& parent, const std::string& name, const UiRect& rect, const char* label,
+                               float labelSize, const engine::JsonValue& color);
+    void AddPauseMenu(std::vector<std::unique_ptr<SceneObject>>& roots);
     // The LeafManager's fields for waking physics leaves round the player.
     engine::JsonValue ActivationFields() const;
 
