@@ -22,7 +22,10 @@ constexpr const char* MenuToMenu =
     // The start button.
     "0.5 touch-down 0 640 440\n"
     "0.6 touch-up 0\n"
-    // In the yard: the stick forward for a second, onto the porch; a drag on the right half
+    // In the yard a new game opens the journal; it is closed first.
+    "2.6 key-down Escape\n"
+    "2.65 key-up Escape\n"
+    // The stick forward for a second, onto the porch; a drag on the right half
     // tilts the view down at the leaves.
     "3.1 touch-down 1 173 547\n"
     "3.2 touch-move 1 173 480\n"
@@ -55,8 +58,12 @@ TEST(MenuPlay, FromTheMenuIntoTheYardAndBackTheSaveHoldsTheProgress) {
     EXPECT_TRUE(dump.Find("player")->IsNull()) << "no player state in the menu";
     ASSERT_NE(dump.Find("settings"), nullptr);
     EXPECT_EQ(dump.Find("settings")->Find("frameRateCap")->AsInteger(), 30);
-    // Start, pause and return each asked for their interstitial.
-    EXPECT_NE(r.err.find("interstitial 'ChaPing'"), std::string::npos);
+    // Start, pause and return each asked the ad bridge for their interstitial. The start's is
+    // gated (no city was looked up, so the bridge holds it back); the pause panel's reaches
+    // the host.
+    std::size_t asked = 0;
+    for (std::size_t at = r.err.find("播放插屏广告"); at != std::string::npos; at = r.err.find("播放插屏广告", at + 1)) ++asked;
+    EXPECT_GE(asked, 2u) << "the start and the pause";
     EXPECT_NE(r.err.find("interstitial 'OnPanelCha'"), std::string::npos);
 
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));
@@ -82,6 +89,8 @@ TEST(MenuPlay, AGameControllerPlaysTheYard) {
     engine::testing::TempDir data;
     data.WriteFile("pad.txt",
                    "0.0 pad-added\n"
+                   // The journal a new game opens is closed first.
+                   "0.1 key-down Escape\n0.15 key-up Escape\n"
                    "0.2 pad-axis LeftY -1\n1.2 pad-axis LeftY 0\n"
                    "1.3 pad-axis RightY 1\n1.55 pad-axis RightY 0\n"
                    "1.7 pad-axis RightTrigger 1\n1.75 pad-axis RightTrigger 0\n"

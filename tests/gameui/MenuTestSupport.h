@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/app/SceneManager.h"
 #include "engine/core/Asset.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/host/HostBridge.h"
@@ -19,6 +20,7 @@
 #include "game/app/GameModule.h"
 #include "game/ui/GameNameListener.h"
 #include "game/ui/GameSettings.h"
+#include "game/platform/AdManager.h"
 #include "game/ui/PanelStack.h"
 #include "tests/support/TempDir.h"
 
@@ -62,6 +64,9 @@ public:
         engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
         engine::Assets::ClearCache();
         engine::Input::Reset();
+        // A Saturday morning: the interstitials the menu and the pause panel ask for may show
+        // (with a listed city, see Load).
+        engine::LocalClock::SetStart({2026, 3, 14, 10, 0, 0});
         game::GameNameListener::Forget();
         game::GameSettings::Reset();
         game::PanelStack::Clear();
@@ -85,12 +90,24 @@ public:
         game::GameSettings::Reset();
         engine::Prefs::SetStore(nullptr);
         engine::Assets::ClearCache();
+        engine::LocalClock::UseSystemClock();
         engine::Log::SetEcho(true);
     }
     GameScenes(const GameScenes&) = delete;
     GameScenes& operator=(const GameScenes&) = delete;
 
-    void Load(const char* scene) { engine::SceneManager::LoadNow(*world, scene); }
+    // Loads a scene as the game does. The ad bridge then stands in a listed city, as the geo-IP
+    // lookup would find it, and the journal a new game opens in the yard is closed again, as
+    // a player closes it first.
+    void Load(const char* scene) {
+        engine::SceneManager::LoadNow(*world, scene);
+        if (game::AdManager* ads = game::AdManager::instance()) ads->Gating().blackFwhiteT = false;
+        if (std::string_view(scene) == "MainScene") {
+            world->RunFrame(Frame);
+            while (game::PanelStack::CloseTopmost()) {
+            }
+        }
+    }
     void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) world->RunFrame(Frame);
     }
