@@ -136,6 +136,15 @@ TEST(SaveCrash, KilledAtRandomMomentsTheFileAlwaysHoldsOneWholeRecentSave) {
     const std::string game = std::string(LEAFYARD_TEST_BIN_DIR) + "/leafyard";
     float lastMark = 0;  // the save the file held after the previous kill (0: none yet)
     long integrityFailures = 0, mixed = 0, lost = 0, starts = 0;
+    // A first start of a new game saves by itself (the journal it opens once is marked seen).
+    // That save carries no marks, so it is made before the kills begin and taken as the
+    // starting point: a kill before the first marked save leaves exactly it.
+    {
+        const auto first = testing::RunProgram("leafyard", "--headless --scene MainScene --frames 5 --data-dir " + data.Path());
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+    }
+    const FileState baseline = ReadFile(file);
+    ASSERT_EQ(baseline.problem, "");
     for (long kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill + 1));
         const std::string out = data.File("out.txt");
@@ -169,6 +178,7 @@ TEST(SaveCrash, KilledAtRandomMomentsTheFileAlwaysHoldsOneWholeRecentSave) {
         for (const float m : state.marks) whole = whole && m == state.coins;
         if (state.hasPlayer && state.marks.size() != 7) whole = false;
         if (!state.hasPlayer && !state.marks.empty()) whole = false;
+        if (state.hasPlayer && state.coins == baseline.coins && state.marks == baseline.marks) whole = true;
         if (!whole) {
             ++mixed;
             ADD_FAILURE() << "the records come from different saves (balance " << state.coins << ")";
