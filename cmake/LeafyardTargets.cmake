@@ -4,11 +4,21 @@ set(LEAFYARD_ASSET_DIR "${PROJECT_SOURCE_DIR}/assets" CACHE PATH "Folder the gam
 
 function(leafyard_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
     -Wimplicit-fallthrough)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  else()
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
+  endif()
   if(LEAFYARD_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(LEAFYARD_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz programs add the fuzzer's own main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(LEAFYARD_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -33,6 +43,11 @@ function(leafyard_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} leafyard_testing GTest::gtest GTest::gmock GTest::gtest_main)
   leafyard_defaults(${T_NAME})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GoogleTest's own trap for a misspelt SetUp, a private virtual Setup(), makes clang warn
+    # about every fixture helper named Setup.
+    target_compile_options(${T_NAME} PRIVATE -Wno-overloaded-virtual)
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy;LEAFYARD_ASSETS=${LEAFYARD_ASSET_DIR}"

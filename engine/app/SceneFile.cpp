@@ -5,6 +5,7 @@
 #include "engine/json/Json.h"
 #include "engine/json/JsonFields.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
@@ -120,6 +121,11 @@ bool SceneBuilder::CreateSome(std::size_t maxObjects) {
             for (std::size_t i = 0; i < r->Size(); ++i) {
                 if (!r->AsArray()[i].IsNumber()) Fail(path + ".rotation: expected numbers");
                 f[i] = r->AsArray()[i].AsFloat();
+                // Read as infinity, it would turn the object's whole pose into NaN.
+                if (!std::isfinite(f[i])) Fail(path + ".rotation: number is beyond the 32-bit float range");
+            }
+            if (r->Size() == 4 && !(f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3] > 0)) {
+                Fail(path + ".rotation: a quaternion of length 0 is no rotation");
             }
             t.SetLocalRotation(r->Size() == 3 ? math::Euler(f[0], f[1], f[2]) : Quaternion(f[3], f[0], f[1], f[2]));
         }

@@ -285,7 +285,10 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, Wo
         auto it = remap.find(target);
         return it == remap.end() ? target : it->second;
     };
-    for (auto& [from, to] : componentPairs) {
+    for (auto& [fromBinding, toBinding] : componentPairs) {
+        // Named copies: clang 14 cannot capture structured bindings in a lambda.
+        auto* from = fromBinding;
+        auto* to = toBinding;
         try {
             CopyDescribedFields([&](FieldVisitor& v) { from->VisitFields(v); }, [&](FieldVisitor& v) { to->VisitFields(v); },
                                 mapRef);

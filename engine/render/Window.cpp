@@ -100,6 +100,7 @@ Window::~Window() {
     _lifetime.reset();
     if (_context) {
         SDL_GL_MakeCurrent(_window, _context);
+        if (_frameFence) glDeleteSync(_frameFence);
         _target.Release();
         SDL_GL_DeleteContext(_context);
     }
@@ -136,7 +137,22 @@ void Window::HandleSdlEvent(const SDL_Event& event) {
 }
 
 void Window::Present() {
-    if (_headless || !_target.Framebuffer()) return;
+    if (_headless) {
+        // Off-screen frames are never swapped, so nothing paces them: Mesa's software
+        // renderer takes each frame's commands at once and draws them on its own threads, and
+        // a long scripted run queued frames faster than they were drawn (200 MB grew to
+        // 2.2 GB). Each frame now waits until the one before it is drawn, which keeps one
+        // frame in flight while the next is built.
+        if (!_context) return;
+        if (_frameFence) {
+            glClientWaitSync(_frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000);  // 5 s at most
+            glDeleteSync(_frameFence);
+        }
+        _frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        return;
+    }
+    if (!_target.Framebuffer()) return;
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _target.Framebuffer());

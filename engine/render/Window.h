@@ -9,6 +9,8 @@
 struct SDL_Window;
 union SDL_Event;
 
+struct __GLsync;  // OpenGL's fence object (GLsync)
+
 namespace engine {
 
 struct WindowOptions {
@@ -81,6 +83,7 @@ private:
     int _width = 0;
     int _height = 0;
     RenderTarget _target;
+    ::__GLsync* _frameFence = nullptr;  // headless: the last frame handed to the driver
     std::shared_ptr<const bool> _lifetime = std::make_shared<const bool>(true);
 };
 

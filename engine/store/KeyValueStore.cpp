@@ -592,7 +592,7 @@ bool KeyValueStore::FileIsStillOurs(std::string& reason) const {
 
 std::string KeyValueStore::WritePending() {
     if (std::string reason = Execute(_db, "BEGIN IMMEDIATE"); !reason.empty()) return reason;
-    auto run = [this](sqlite3_stmt* statement, std::string_view key, const std::string* value) {
+    auto run = [](sqlite3_stmt* statement, std::string_view key, const std::string* value) {
         sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (value) sqlite3_bind_text64(statement, 2, value->data(), value->size(), SQLITE_STATIC, SQLITE_UTF8);
         const int rc = sqlite3_step(statement);

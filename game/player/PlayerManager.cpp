@@ -942,7 +942,7 @@ void PlayerManager::LoadGame() {
             } catch (const std::exception& e) {
                 engine::Log::Warning(std::string("Load PlayerInfo failed: ") + e.what());
                 _playerInfo.reset();
-                KeepUnreadableRecord(text);
+                KeepUnreadableRecord(text, e.what());
             }
         }
     }
@@ -956,10 +956,11 @@ void PlayerManager::LoadGame() {
 // The next save overwrites the stored text, so it is copied aside first: a player (or a later
 // version that reads more) can still recover it. The copy reaches the disk with that save's
 // flush, in the same transaction.
-void PlayerManager::KeepUnreadableRecord(const std::string& text) {
+void PlayerManager::KeepUnreadableRecord(const std::string& text, std::string_view reason) {
     if (engine::Prefs::GetString(UnreadablePlayerInfoPrefsKey) == text) return;
     engine::Prefs::SetString(UnreadablePlayerInfoPrefsKey, text);
-    engine::Log::Warning("Kept the unreadable player record under " + std::string(UnreadablePlayerInfoPrefsKey));
+    engine::Log::Warning("Kept the unreadable player record " + std::string(PlayerInfoPrefsKey) + " (" + std::string(reason) +
+                         ") under " + std::string(UnreadablePlayerInfoPrefsKey));
 }
 
 void PlayerManager::DeleteSave() {

@@ -269,7 +269,7 @@ private:
     void RefuseTool(ToolType toolType, std::string_view message);
     void CompleteArea(LeafArea area);
     void TellAreaDisplay(LeafArea area, bool wasActive, bool completed, int total);
-    void KeepUnreadableRecord(const std::string& text);
+    void KeepUnreadableRecord(const std::string& text, std::string_view reason);
     void EndCollectFlight();
 
     // Settings that are also live state: described for the scene under these names, changed

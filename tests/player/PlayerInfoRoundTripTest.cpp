@@ -285,7 +285,9 @@ TEST_F(GuardTest, OutOfRangeNumbersAndEnumeratorsMakeTheRecordUnreadable) {
         EXPECT_EQ(engine::Prefs::GetString(Backup), c.text);
         EXPECT_TRUE(std::isfinite(player->CoinCount()));
         EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Load PlayerInfo failed: " + c.reason));
-        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Kept the unreadable player record under " + std::string(Backup)));
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Kept the unreadable player record " + std::string(Key) + " (" +
+                                                                         c.reason));
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, ") under " + std::string(Backup)));
     }
 }
 
