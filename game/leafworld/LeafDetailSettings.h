@@ -21,12 +21,12 @@ struct LeafDetailSettings {
     // Leaves per square metre allowed just past fullDetailDistance; the allowance falls with
     // the square of the distance, as a cell's size on screen does.
     float farLeavesPerSquareMetre = 24.0f;
-    // Density at which the ground reads as covered: thinned cells scale their leaves so that
-    // they cover what this many (or all, when fewer) would.
-    float coverLeavesPerSquareMetre = 60.0f;
+    // Density at which the ground reads as covered (about three layers of leaves): thinned
+    // cells scale their leaves so that they cover what this many (or all, when fewer) would.
+    float coverLeavesPerSquareMetre = 120.0f;
     // Most thinning levels (each keeps a quarter of the one before) and the largest scale-up.
     std::int32_t maxLevel = 5;
-    float maxScale = 4.0f;
+    float maxScale = 5.0f;
 
     // Describes the fields and, when read, brings edited values back into their ranges.
     void VisitFields(engine::FieldVisitor& v);

@@ -18,7 +18,7 @@ namespace {
 using engine::Vector3;
 
 TEST(LeafDetailLevelsTest, TheLevelFollowsDensityAndDistance) {
-    LeafDetailSettings s;  // 15 m, 64 near, 24 far, 60 cover, 5 levels, scale at most 4
+    LeafDetailSettings s;  // 15 m, 64 near, 24 far, 120 cover, 5 levels, scale at most 5
     struct Case {
         float distance;
         std::size_t leaves;  // in a 2 m cell (4 m²)
@@ -26,13 +26,13 @@ TEST(LeafDetailLevelsTest, TheLevelFollowsDensityAndDistance) {
         float scale;
     };
     const Case cases[] = {
-        {10, 114, 0, 1.0f},         // 28.5/m², the shipped yard's densest cell, near: as it is
-        {14.9f, 256, 0, 1.0f},      // 64/m² is still allowed near
-        {10, 2585, 2, 1.2188f},     // 646/m² → 161.6 → 40.4 ≤ 64; they cover what 60 would: √(60 / 40.4)
-        {16, 114, 1, 2.0f},         // allowed 24 · (15/16)² = 21.1: 28.5 → 7.1; √(28.5 / 7.1) = 2
-        {30, 114, 2, 4.0f},         // allowed 6: 28.5 → 7.1 → 1.8; √(28.5 / 1.8) = 4
-        {60, 2585, 5, 4.0f},        // allowed 1.5: 646 / 4⁵ = 0.63 (at most 5 levels); scale capped at 4
-        {30, 0, 0, 1.0f},           // an empty cell
+        {10, 114, 0, 1.0f},      // 28.5/m², the shipped yard's densest cell, near: as it is
+        {14.9f, 256, 0, 1.0f},   // 64/m² is still allowed near
+        {10, 2585, 2, 1.7236f},  // 646/m² → 161.6 → 40.4 ≤ 64; they cover what 120 would: √(120 / 40.4)
+        {16, 114, 1, 2.0f},      // allowed 24 · (15/16)² = 21.1: 28.5 → 7.1; all 28.5 covered: √(28.5 / 7.1) = 2
+        {30, 114, 2, 4.0f},      // allowed 6: 28.5 → 7.1 → 1.8; √(28.5 / 1.8) = 4
+        {60, 2585, 5, 5.0f},     // allowed 1.5: 646 / 4⁵ = 0.63 (at most 5 levels); √(120 / 0.63) capped at 5
+        {30, 0, 0, 1.0f},        // an empty cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.distance) + " m, " + std::to_string(c.leaves) + " leaves");
