@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 // Memory is the truth. Every key lives in `_values`, and so does every value but the long ones
 // that have reached the file: those are read back from it when asked for (`_inFileOnly`), so a
@@ -425,24 +426,35 @@ bool KeyValueStore::ReadValueFromFile(std::string_view key, std::string& value) 
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    if (HoldsAlready(key, value)) return;
+    SetChanged(key, std::string(value));
+}
+
+void KeyValueStore::SetMovedString(std::string_view key, std::string&& value) {
+    if (HoldsAlready(key, value)) return;
+    SetChanged(key, std::move(value));
+}
+
+// The store holds `value` under `key` already: in memory, or in the file (read back only when
+// the length and hash say it may be the same value). Then the file holds it too, or a dirty
+// mark already covers it.
+bool KeyValueStore::HoldsAlready(std::string_view key, std::string_view value) const {
+    const auto found = _values.find(key);
+    if (found == _values.end()) return false;
+    const auto inFile = _inFileOnly.find(key);
+    if (inFile == _inFileOnly.end()) return found->second == value;
+    std::string held;
+    return inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) && ReadValueFromFile(key, held) &&
+           held == value;
+}
+
+void KeyValueStore::SetChanged(std::string_view key, std::string&& value) {
     const auto found = _values.find(key);
     if (found != _values.end()) {
-        if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) {
-            // Read back only when the length and hash say it may be the same value.
-            std::string held;
-            if (inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) &&
-                ReadValueFromFile(key, held) && held == value) {
-                return;
-            }
-            _inFileOnly.erase(inFile);
-            found->second.assign(value);
-        } else {
-            // The file already holds this value, or a dirty mark already covers it.
-            if (found->second == value) return;
-            found->second.assign(value);
-        }
+        if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) _inFileOnly.erase(inFile);
+        found->second = std::move(value);
     } else {
-        _values.emplace(std::string(key), std::string(value));
+        _values.emplace(std::string(key), std::move(value));
     }
     Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);

@@ -1126,9 +1126,12 @@ void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     const bool stored = state->savedStamp != 0 && engine::Prefs::ValueStamp(key) == state->savedStamp;
     if (state->saveDirty || !stored) {
         ++(state->saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
+        // Room for the longest poses, so the text is never copied while it grows, and handed
+        // to the store rather than copied: a large yard's record is held once.
         std::string text;
+        text.reserve(128 + state->leafIndices.size() * LeafWorldRecordText::MaxPoseBytes);
         LeafWorldRecordText::AppendAreaRecord(text, area, _allLeaves, state->leafIndices);
-        engine::Prefs::SetString(key, text);
+        engine::Prefs::SetMovedString(key, std::move(text));
         state->savedStamp = engine::Prefs::ValueStamp(key);
         state->saveDirty = false;
     }
