@@ -63,21 +63,33 @@ constexpr std::int64_t LogSizeLimitBytes = 32 * 1024 * 1024;
 std::atomic<std::uint64_t> g_lastValueStamp{0};
 
 // A 64-bit hash that tells a value kept in the file alone from a new one without reading it
-// back; eight bytes a step, since the values hashed are whole saves.
+// back; the values hashed are whole saves, so it takes 32 bytes a step in four independent
+// lanes.
 std::uint64_t HashOf(std::string_view text) {
     constexpr std::uint64_t K1 = 0xff51afd7ed558ccdull;
     constexpr std::uint64_t K2 = 0xc4ceb9fe1a85ec53ull;
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
+    const auto mix = [](std::uint64_t lane, std::uint64_t word) {
+        lane ^= word * K1;
+        return ((lane << 29) | (lane >> 35)) * K2;
+    };
+    std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ull ^ text.size(), 0xbf58476d1ce4e5b9ull, 0x94d049bb133111ebull,
+                              0x2545f4914f6cdd1dull};
+    const char* p = text.data();
     std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p + i, 32);
+        for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], words[k]);
+    }
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        hash ^= word * K1;
-        hash = ((hash << 29) | (hash >> 35)) * K2;
+        std::memcpy(&word, p + i, 8);
+        lanes[0] = mix(lanes[0], word);
     }
     std::uint64_t tail = 0;
-    if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
-    hash ^= tail * K1;
+    if (i < text.size()) std::memcpy(&tail, p + i, text.size() - i);
+    std::uint64_t hash = mix(lanes[0], tail);
+    for (int k = 1; k < 4; ++k) hash = mix(hash, lanes[k]);
     hash ^= hash >> 33;
     hash *= K2;
     hash ^= hash >> 33;
