@@ -658,6 +658,10 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
     }
     const bool refreshed = RefreshActivationCandidatesIfNeeded();
     const std::int32_t stamp = _activationCandidateFrameStamp;
+    // A level polygon holds no point beyond its box seen from above, so most candidates of a
+    // thick yard are told apart by the box, without the polygon test.
+    const bool levelArea = glm::dot(playerActivateArea->GetTransform().Up(), engine::math::Up) > 0.99999f;
+    const engine::Bounds areaBox = PadHorizontally(playerActivateArea->GetWorldBounds(), 0.001f);
     // Activate marks the candidates dirty but does not touch this list until the next frame.
     for (const std::int32_t index : _activationCandidateLeafIndices) {
         if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
@@ -667,7 +671,7 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
         LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
         if (leaf.isCollected || leaf.isPhysical || !IsLeafInActiveArea(&leaf)) continue;
         leaf.sleepDesireTimer = 0;
-        if (!ShouldActivate(&leaf)) {
+        if ((levelArea && !ContainsHorizontally(areaBox, leaf.position)) || !ShouldActivate(&leaf)) {
             leaf.activeDesireTimer = 0;
             continue;
         }
