@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
@@ -346,7 +347,8 @@ void BM_BaselineLoadThroughJsonTree(benchmark::State& state) {
 
 // ---- memory per leaf -----------------------------------------------------------------------
 
-std::int64_t StartUpBytes(int size, std::int64_t* afterSave = nullptr) {
+std::int64_t StartUpBytes(int size, std::int64_t* afterSave = nullptr, std::int64_t* afterThreeSaves = nullptr,
+                          std::int64_t* sqliteAfterThreeSaves = nullptr) {
     Yards::Get().Of(size);  // baked before, not counted
     engine::Assets::ClearCache();
     engine::Log::Clear();
@@ -359,6 +361,15 @@ std::int64_t StartUpBytes(int size, std::int64_t* afterSave = nullptr) {
             yard.player->SaveGame();
             *afterSave = g_liveBytes.load() - before;
         }
+        if (afterThreeSaves) {
+            // Two more, each with every area changed (the first one wrote every area too).
+            for (int round = 1; round <= 2; ++round) {
+                ChangeEveryArea(*yard.manager, round);
+                yard.player->SaveGame();
+            }
+            *afterThreeSaves = g_liveBytes.load() - before;
+            if (sqliteAfterThreeSaves) *sqliteAfterThreeSaves = sqlite3_memory_used();
+        }
     }
     engine::Assets::ClearCache();
     return after - before;
@@ -368,12 +379,18 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const std::int64_t base = StartUpBytes(Empty);
     std::int64_t withSave = 0;
+    std::int64_t withThreeSaves = 0;
+    std::int64_t sqliteBytes = 0;
     std::int64_t bytes = 0;
-    for (auto _ : state) bytes = StartUpBytes(size, &withSave);
+    for (auto _ : state) bytes = StartUpBytes(size, &withSave, &withThreeSaves, &sqliteBytes);
     const double leaves = static_cast<double>(Yards::Get().Of(size).leaves);
     state.counters["bytes_per_leaf"] = static_cast<double>(bytes - base) / leaves;
-    // After a save the leaf world also keeps each area's text, and the store holds a copy.
+    // Saves keep no texts: the leaf world keeps the store's stamp of each area's key, and the
+    // store keeps long values in its file alone.
     state.counters["bytes_per_leaf_after_save"] = static_cast<double>(withSave - base) / leaves;
+    state.counters["bytes_per_leaf_after_3_saves"] = static_cast<double>(withThreeSaves - base) / leaves;
+    // SQLite's own heap (its page cache, at most KeyValueStore::PageCacheKiB), not counted above.
+    state.counters["sqlite_bytes_per_leaf"] = static_cast<double>(sqliteBytes) / leaves;
 }
 
 // A scene object per leaf (transform, renderer, marker), as drawing without instancing needs.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 // Memory is the truth. Every key lives in `_values`, and so does every value but the long ones
 // that have reached the file: those are read back from it when asked for (`_inFileOnly`), so a
@@ -62,21 +63,33 @@ constexpr std::int64_t LogSizeLimitBytes = 32 * 1024 * 1024;
 std::atomic<std::uint64_t> g_lastValueStamp{0};
 
 // A 64-bit hash that tells a value kept in the file alone from a new one without reading it
-// back; eight bytes a step, since the values hashed are whole saves.
+// back; the values hashed are whole saves, so it takes 32 bytes a step in four independent
+// lanes.
 std::uint64_t HashOf(std::string_view text) {
     constexpr std::uint64_t K1 = 0xff51afd7ed558ccdull;
     constexpr std::uint64_t K2 = 0xc4ceb9fe1a85ec53ull;
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
+    const auto mix = [](std::uint64_t lane, std::uint64_t word) {
+        lane ^= word * K1;
+        return ((lane << 29) | (lane >> 35)) * K2;
+    };
+    std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ull ^ text.size(), 0xbf58476d1ce4e5b9ull, 0x94d049bb133111ebull,
+                              0x2545f4914f6cdd1dull};
+    const char* p = text.data();
     std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p + i, 32);
+        for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], words[k]);
+    }
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        hash ^= word * K1;
-        hash = ((hash << 29) | (hash >> 35)) * K2;
+        std::memcpy(&word, p + i, 8);
+        lanes[0] = mix(lanes[0], word);
     }
     std::uint64_t tail = 0;
-    if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
-    hash ^= tail * K1;
+    if (i < text.size()) std::memcpy(&tail, p + i, text.size() - i);
+    std::uint64_t hash = mix(lanes[0], tail);
+    for (int k = 1; k < 4; ++k) hash = mix(hash, lanes[k]);
     hash ^= hash >> 33;
     hash *= K2;
     hash ^= hash >> 33;
@@ -495,24 +508,35 @@ bool KeyValueStore::ReadValueFromFile(std::string_view key, std::string& value) 
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    if (HoldsAlready(key, value)) return;
+    SetChanged(key, std::string(value));
+}
+
+void KeyValueStore::SetMovedString(std::string_view key, std::string&& value) {
+    if (HoldsAlready(key, value)) return;
+    SetChanged(key, std::move(value));
+}
+
+// The store holds `value` under `key` already: in memory, or in the file (read back only when
+// the length and hash say it may be the same value). Then the file holds it too, or a dirty
+// mark already covers it.
+bool KeyValueStore::HoldsAlready(std::string_view key, std::string_view value) const {
+    const auto found = _values.find(key);
+    if (found == _values.end()) return false;
+    const auto inFile = _inFileOnly.find(key);
+    if (inFile == _inFileOnly.end()) return found->second == value;
+    std::string held;
+    return inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) && ReadValueFromFile(key, held) &&
+           held == value;
+}
+
+void KeyValueStore::SetChanged(std::string_view key, std::string&& value) {
     const auto found = _values.find(key);
     if (found != _values.end()) {
-        if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) {
-            // Read back only when the length and hash say it may be the same value.
-            std::string held;
-            if (inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) &&
-                ReadValueFromFile(key, held) && held == value) {
-                return;
-            }
-            _inFileOnly.erase(inFile);
-            found->second.assign(value);
-        } else {
-            // The file already holds this value, or a dirty mark already covers it.
-            if (found->second == value) return;
-            found->second.assign(value);
-        }
+        if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) _inFileOnly.erase(inFile);
+        found->second = std::move(value);
     } else {
-        _values.emplace(std::string(key), std::string(value));
+        _values.emplace(std::string(key), std::move(value));
     }
     Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);

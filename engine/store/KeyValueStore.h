@@ -42,6 +42,9 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
     // Sets the value under `key`; it reaches the file at the next Flush.
     void SetString(std::string_view key, std::string_view value);
+    // The same, taking over `value` instead of copying it (a whole save need not be held twice
+    // while it is handed over).
+    void SetMovedString(std::string_view key, std::string&& value);
     // Removes `key`; the row leaves the file at the next Flush.
     void DeleteKey(std::string_view key);
     // Removes every key; the rows leave the file at the next Flush.
@@ -104,6 +107,8 @@ private:
     // Drops the memory copy of the flushed values that are long enough to be read back.
     void EvictFlushedValues(const KeySet& flushed);
     void Restamp(std::string_view key);
+    bool HoldsAlready(std::string_view key, std::string_view value) const;
+    void SetChanged(std::string_view key, std::string&& value);
 
     Backing _backing;
     std::string _filePath;

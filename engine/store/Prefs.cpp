@@ -3,6 +3,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -22,6 +23,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+
+void Prefs::SetMovedString(std::string_view key, std::string&& value) { Store().SetMovedString(key, std::move(value)); }
 
 void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 

@@ -18,6 +18,8 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     // Sets the value under `key` until the next Flush writes it down.
     static void SetString(std::string_view key, std::string_view value);
+    // The same, taking over `value` instead of copying it.
+    static void SetMovedString(std::string_view key, std::string&& value);
     // Removes `key`.
     static void DeleteKey(std::string_view key);
     // Removes every key.

@@ -20,7 +20,7 @@ int LeafDetailLevels::LevelFor(const LeafDetailSettings& settings, float distanc
     int level = 0;
     float kept = density;
     while (kept > allowed && level < settings.maxLevel) {
-        kept *= 0.25f;
+        kept *= 0.5f;
         ++level;
     }
     return level;
@@ -29,7 +29,7 @@ int LeafDetailLevels::LevelFor(const LeafDetailSettings& settings, float distanc
 float LeafDetailLevels::ScaleFor(const LeafDetailSettings& settings, int level, std::size_t leafCount, float cellArea) {
     if (level <= 0 || leafCount == 0 || !(cellArea > 0.0f)) return 1.0f;
     const float density = static_cast<float>(leafCount) / cellArea;
-    const float kept = density * std::pow(0.25f, static_cast<float>(level));
+    const float kept = density * std::pow(0.5f, static_cast<float>(level));
     const float cover = std::min(density, std::max(settings.coverLeavesPerSquareMetre, 0.0f));
     // Area grows with the square of the scale: kept · s² covers what `cover` leaves would.
     return std::clamp(std::sqrt(cover / kept), 1.0f, std::max(settings.maxScale, 1.0f));
@@ -42,7 +42,7 @@ float LeafDetailLevels::DistanceToBox(const engine::Vector3& point, const engine
 
 bool LeafDetailLevels::Keeps(const engine::Matrix4& matrix, int level) {
     if (level <= 0) return true;
-    // The leaf's ground position picks it, hashed into 32 bits; level L keeps the lowest 4^-L.
+    // The leaf's ground position picks it, hashed into 32 bits; level L keeps the lowest 2^-L.
     std::uint32_t h = std::bit_cast<std::uint32_t>(matrix[3].x) * 0x9e3779b1u;
     h ^= std::bit_cast<std::uint32_t>(matrix[3].z) * 0x85ebca77u;
     h ^= h >> 15;
@@ -50,7 +50,7 @@ bool LeafDetailLevels::Keeps(const engine::Matrix4& matrix, int level) {
     h ^= h >> 12;
     h *= 0x297a2d39u;
     h ^= h >> 15;
-    const int shift = 2 * std::min(level, 15);
+    const int shift = std::min(level, 31);
     return (static_cast<std::uint64_t>(h) << shift) >> 32 == 0;
 }
 

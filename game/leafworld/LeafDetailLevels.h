@@ -10,8 +10,8 @@
 namespace game {
 
 // The level of detail of each grid cell's dormant leaves. Level 0 draws a cell as its cache
-// holds it; level L draws the leaves whose pose hashes below 4^-L (so each level keeps about a
-// quarter of the one before, and the leaves it keeps are among those of every lower level),
+// holds it; level L draws the leaves whose pose hashes below 2^-L (so each level keeps about
+// half of the one before, and the leaves it keeps are among those of every lower level),
 // scaled about their centres so they cover the ground as the whole cell did. Which leaves a
 // level keeps depends only on their poses, and a cell's level only on its distance from the
 // camera: turning the view changes nothing, and the same eye always draws the same leaves.

@@ -17,7 +17,7 @@ void LeafDetailSettings::VisitFields(engine::FieldVisitor& v) {
         nearLeavesPerSquareMetre = std::max(nearLeavesPerSquareMetre, 0.01f);
         farLeavesPerSquareMetre = std::max(farLeavesPerSquareMetre, 0.01f);
         coverLeavesPerSquareMetre = std::max(coverLeavesPerSquareMetre, 0.0f);
-        maxLevel = std::clamp(maxLevel, 0, 12);
+        maxLevel = std::clamp(maxLevel, 0, 24);
         maxScale = std::max(maxScale, 1.0f);
     }
 }

@@ -8,7 +8,7 @@ namespace game {
 
 // How far dormant leaves are drawn in full and how they thin out beyond. A grid cell is drawn
 // with all its leaves while it holds no more per square metre than the distance allows; past
-// that it draws a deterministic share of them (a quarter per level), each scaled up so the
+// that it draws a deterministic share of them (half per level), each scaled up so the
 // ground stays as covered as it was. Distances are from the camera to the cell's box.
 struct LeafDetailSettings {
     // Off: every dormant leaf of the visible cells is drawn, whatever its distance. Off in a
@@ -17,16 +17,16 @@ struct LeafDetailSettings {
     // Cells closer than this keep every leaf up to nearLeavesPerSquareMetre (above the shipped
     // yard's densest cell, so its near leaves are drawn as they are).
     float fullDetailDistance = 15.0f;
-    float nearLeavesPerSquareMetre = 64.0f;
+    float nearLeavesPerSquareMetre = 32.0f;
     // Leaves per square metre allowed just past fullDetailDistance; the allowance falls with
     // the square of the distance, as a cell's size on screen does.
-    float farLeavesPerSquareMetre = 24.0f;
-    // Density at which the ground reads as covered: thinned cells scale their leaves so that
-    // they cover what this many (or all, when fewer) would.
-    float coverLeavesPerSquareMetre = 60.0f;
-    // Most thinning levels (each keeps a quarter of the one before) and the largest scale-up.
-    std::int32_t maxLevel = 5;
-    float maxScale = 4.0f;
+    float farLeavesPerSquareMetre = 12.0f;
+    // Density at which the ground reads as covered (about two layers of leaves): thinned cells
+    // scale their leaves so that they cover what this many (or all, when fewer) would.
+    float coverLeavesPerSquareMetre = 80.0f;
+    // Most thinning levels (each keeps half of the one before) and the largest scale-up.
+    std::int32_t maxLevel = 10;
+    float maxScale = 5.0f;
 
     // Describes the fields and, when read, brings edited values back into their ranges.
     void VisitFields(engine::FieldVisitor& v);

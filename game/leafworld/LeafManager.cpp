@@ -674,6 +674,10 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
     }
     const bool refreshed = RefreshActivationCandidatesIfNeeded();
     const std::int32_t stamp = _activationCandidateFrameStamp;
+    // A level polygon holds no point beyond its box seen from above, so most candidates of a
+    // thick yard are told apart by the box, without the polygon test.
+    const bool levelArea = glm::dot(playerActivateArea->GetTransform().Up(), engine::math::Up) > 0.99999f;
+    const engine::Bounds areaBox = PadHorizontally(playerActivateArea->GetWorldBounds(), 0.001f);
     // Activate marks the candidates dirty but does not touch this list until the next frame.
     for (const std::int32_t index : _activationCandidateLeafIndices) {
         if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
@@ -683,7 +687,7 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
         LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
         if (leaf.isCollected || leaf.isPhysical || !IsLeafInActiveArea(&leaf)) continue;
         leaf.sleepDesireTimer = 0;
-        if (!ShouldActivate(&leaf)) {
+        if ((levelArea && !ContainsHorizontally(areaBox, leaf.position)) || !ShouldActivate(&leaf)) {
             leaf.activeDesireTimer = 0;
             continue;
         }
@@ -1125,13 +1129,16 @@ void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     const bool stored = state->savedStamp != 0 && engine::Prefs::ValueStamp(key) == state->savedStamp;
     if (state->saveDirty || !stored) {
         ++(state->saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
+        // Room for the longest poses, so the text is never copied while it grows, and handed
+        // to the store rather than copied: a large yard's record is held once.
         std::string text;
+        text.reserve(128 + state->leafIndices.size() * LeafWorldRecordText::MaxPoseBytes);
         const std::size_t leftOut = LeafWorldRecordText::AppendAreaRecord(text, area, _allLeaves, state->leafIndices);
         if (leftOut > 0) {
             engine::Log::Warning("Leaf world record of area " + engine::EnumName(area) + ": " + std::to_string(leftOut) +
                                  " poses that are not finite were left out; those leaves load at their authored pose");
         }
-        engine::Prefs::SetString(key, text);
+        engine::Prefs::SetMovedString(key, std::move(text));
         state->savedStamp = engine::Prefs::ValueStamp(key);
         state->saveDirty = false;
     }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -76,12 +77,24 @@ void LeafManager::WakeReadyLeavesWithinCap() {
         const LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
         _wakeRanking.push_back(WakeRank{HorizontalDistance(leaf.position, player) - margin, index, true});
     }
+    const std::size_t slots = cap > pinned ? cap - pinned : 0;
+    // With every slot taken, a ready leaf farther than the farthest awake one cannot win: it
+    // is refused without being ranked (standing in a thick yard, that is nearly all of them).
+    float farthestAwake = std::numeric_limits<float>::max();
+    if (_wakeRanking.size() >= slots) {
+        farthestAwake = -std::numeric_limits<float>::max();
+        for (const WakeRank& rank : _wakeRanking) farthestAwake = std::max(farthestAwake, rank.key);
+    }
     for (const std::int32_t index : _readyToWakeLeafIndices) {
         const LeafEntity& leaf = _allLeaves[static_cast<std::size_t>(index)];
-        _wakeRanking.push_back(WakeRank{HorizontalDistance(leaf.position, player), index, false});
+        const float distance = HorizontalDistance(leaf.position, player);
+        if (distance > farthestAwake) {
+            ++_cappedWakeRefusals;  // stays ready: it tries again next frame
+            continue;
+        }
+        _wakeRanking.push_back(WakeRank{distance, index, false});
     }
     _readyToWakeLeafIndices.clear();
-    const std::size_t slots = cap > pinned ? cap - pinned : 0;
     if (slots < _wakeRanking.size()) {
         // Ties go to the lower index, so the same poses always give the same leaves.
         std::nth_element(_wakeRanking.begin(), _wakeRanking.begin() + static_cast<std::ptrdiff_t>(slots), _wakeRanking.end(),

@@ -45,11 +45,18 @@ TEST(StressYardRun, TheYardIsBakedOnceIntoTheCacheAndLoadedFromThere) {
     EXPECT_NE(again.out.find(R"("leafWorld":{"leaves":5000,)"), std::string::npos);
     EXPECT_EQ(CachedYards(cache.Path()), baked);
 
-    // Another count is another yard; without the flag the shipped yard plays.
+    // Another count is another yard. A bake of it that was stopped halfway (its process is
+    // gone) is not loaded but baked again, and cleared away.
+    const std::string sceneHash = baked[0].substr(baked[0].find('-'));
+    const std::string abandoned = cache.Path() + "/leafyard/stress-yards/6000" + sceneHash + ".partial-999999999";
+    std::filesystem::create_directories(abandoned + "/scenes");
     const auto other = RunProgram("leafyard", args + " --stress-leaves 6000", environment);
     ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_NE(other.err.find("baking a yard of 6000 leaves"), std::string::npos) << other.err;
     EXPECT_NE(other.out.find(R"("leafWorld":{"leaves":6000,)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
     EXPECT_EQ(CachedYards(cache.Path()).size(), 2u);
+    // Without the flag the shipped yard plays.
     const auto shipped = RunProgram("leafyard", args + " --scene MainScene", environment);
     ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
     EXPECT_NE(shipped.out.find(R"("leafWorld":{"leaves":38000,)"), std::string::npos);

@@ -18,7 +18,7 @@ namespace {
 using engine::Vector3;
 
 TEST(LeafDetailLevelsTest, TheLevelFollowsDensityAndDistance) {
-    LeafDetailSettings s;  // 15 m, 64 near, 24 far, 60 cover, 5 levels, scale at most 4
+    LeafDetailSettings s;  // 15 m, 32 near, 12 far, 80 cover, 10 levels, scale at most 5
     struct Case {
         float distance;
         std::size_t leaves;  // in a 2 m cell (4 m²)
@@ -26,13 +26,13 @@ TEST(LeafDetailLevelsTest, TheLevelFollowsDensityAndDistance) {
         float scale;
     };
     const Case cases[] = {
-        {10, 114, 0, 1.0f},         // 28.5/m², the shipped yard's densest cell, near: as it is
-        {14.9f, 256, 0, 1.0f},      // 64/m² is still allowed near
-        {10, 2585, 2, 1.2188f},     // 646/m² → 161.6 → 40.4 ≤ 64; they cover what 60 would: √(60 / 40.4)
-        {16, 114, 1, 2.0f},         // allowed 24 · (15/16)² = 21.1: 28.5 → 7.1; √(28.5 / 7.1) = 2
-        {30, 114, 2, 4.0f},         // allowed 6: 28.5 → 7.1 → 1.8; √(28.5 / 1.8) = 4
-        {60, 2585, 5, 4.0f},        // allowed 1.5: 646 / 4⁵ = 0.63 (at most 5 levels); scale capped at 4
-        {30, 0, 0, 1.0f},           // an empty cell
+        {10, 114, 0, 1.0f},      // 28.5/m², the shipped yard's densest cell, near: as it is
+        {14.9f, 128, 0, 1.0f},   // 32/m² is still allowed near
+        {10, 2585, 5, 1.9903f},  // 646/m² halved 5 times is 20.2 ≤ 32; they cover what 80 would: √(80 / 20.2)
+        {16, 114, 2, 2.0f},      // allowed 12 · (15/16)² = 10.5: 28.5 → 14.25 → 7.1; all 28.5 covered: √(28.5 / 7.1)
+        {30, 114, 4, 4.0f},      // allowed 3: 28.5 / 16 = 1.8; √(28.5 / 1.8) = 4
+        {60, 2585, 10, 5.0f},    // allowed 0.75: 646 / 2¹⁰ = 0.63 (at most 10 levels); √(80 / 0.63) capped at 5
+        {30, 0, 0, 1.0f},        // an empty cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.distance) + " m, " + std::to_string(c.leaves) + " leaves");
@@ -42,7 +42,7 @@ TEST(LeafDetailLevelsTest, TheLevelFollowsDensityAndDistance) {
     }
 }
 
-TEST(LeafDetailLevelsTest, EachLevelKeepsAboutAQuarterOfTheLeavesOfTheLevelBelow) {
+TEST(LeafDetailLevelsTest, EachLevelKeepsAboutHalfTheLeavesOfTheLevelBelow) {
     std::array<int, 4> kept{};
     std::uint32_t state = 12345;
     constexpr int Leaves = 40000;
@@ -62,9 +62,9 @@ TEST(LeafDetailLevelsTest, EachLevelKeepsAboutAQuarterOfTheLeavesOfTheLevelBelow
         }
     }
     EXPECT_EQ(kept[0], Leaves);
-    EXPECT_NEAR(kept[1], Leaves / 4, Leaves / 100);   // 10,000 ± 400
-    EXPECT_NEAR(kept[2], Leaves / 16, Leaves / 200);  // 2,500 ± 200
-    EXPECT_NEAR(kept[3], Leaves / 64, Leaves / 400);  // 625 ± 100
+    EXPECT_NEAR(kept[1], Leaves / 2, Leaves / 100);  // 20,000 ± 400
+    EXPECT_NEAR(kept[2], Leaves / 4, Leaves / 100);  // 10,000 ± 400
+    EXPECT_NEAR(kept[3], Leaves / 8, Leaves / 200);  // 5,000 ± 200
 }
 
 // Every instanced matrix of one frame, in a fixed order to compare frames by.
@@ -166,7 +166,7 @@ TEST_F(LeafDetailTest, NearLeavesAreDrawnAsWithoutItAndFarCellsDrawFewerLargerLe
     // Within 15 m: the same leaves, the same matrices.
     ASSERT_FALSE(nearOnes(every).empty());
     EXPECT_EQ(nearOnes(detailed), nearOnes(every));
-    // Beyond: fewer, and scaled up (30/m² past 15 m is over the allowance of at most 24).
+    // Beyond: fewer, and scaled up (30/m² past 15 m is over the allowance of at most 12).
     const std::size_t farEvery = every.size() - nearOnes(every).size();
     const std::size_t farDetailed = detailed.size() - nearOnes(detailed).size();
     ASSERT_GT(farEvery, 0u);

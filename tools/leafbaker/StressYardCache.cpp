@@ -8,7 +8,10 @@
 #include "engine/core/Asset.h"
 #include "tools/leafbaker/YardBake.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -49,6 +52,19 @@ std::string Hex(std::uint64_t value) {
     return text;
 }
 
+// Removes the half-made bakes of `folder` left by runs that were stopped while baking (their
+// process is gone); a bake still running in another process is left alone.
+void RemoveAbandonedBakes(const fs::path& folder) {
+    const std::string prefix = folder.filename().string() + ".partial-";
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 std::string StressYardCache::DefaultFolder() {
@@ -69,6 +85,7 @@ std::string StressYardCache::Prepare(const std::string& sourceAssets, const std:
 
     fs::create_directories(cacheFolder, ec);
     if (ec) throw BakeError(cacheFolder + ": cannot make the cache folder (" + ec.message() + ")");
+    RemoveAbandonedBakes(folder);
     const fs::path partial = folder.string() + ".partial-" + std::to_string(::getpid());
     fs::remove_all(partial, ec);
     BakeOptions options;
