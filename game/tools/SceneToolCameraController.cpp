@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
 
 #include <algorithm>
@@ -62,7 +63,20 @@ void SceneToolCameraController::OnDisable() {
 }
 
 void SceneToolCameraController::OnUpdate() {
-    if (_isLookingSceneTool && allowRestoreByKey && engine::Input::GetKeyDown(restoreKey)) RestoreCamera();
+    if (!_isLookingSceneTool || !allowRestoreByKey || !engine::Input::GetKeyDown(restoreKey)) return;
+    // Escape through the open panels reaches the inspection as its close action; handling the
+    // same press here too would, on a return without flight, leave no panel open for it and
+    // the press would open the pause panel as well.
+    if (restoreKey == engine::KeyCode::Escape && PanelCursorRule::RoutesEscape()) return;
+    RestoreCamera();
+}
+
+void SceneToolCameraController::CloseByEscape() {
+    if (!_hasSavedCameraState) return;
+    // The inspection stays the topmost panel until the camera has landed: Escape during the
+    // flight back then reaches it (and does nothing more) instead of the pause panel.
+    PanelStack::Push(*this, [this] { CloseByEscape(); });
+    RestoreCamera();
 }
 
 void SceneToolCameraController::EnsureReferences() {
@@ -101,7 +115,7 @@ void SceneToolCameraController::LookAtSceneTool(SceneTool* sceneTool) {
     if (PlayerLeafSelectionManager* selection = selectionManager.Get()) selection->SetSelectionLocked(true);
     if (hideMessageOnEnterLook) EventSystemManager::HideMessageEvent.Invoke();
     if (!restoreMessage.empty()) EventSystemManager::ShowMessageEvent.Invoke(restoreMessage);
-    PanelStack::Push(*this, [this] { RestoreCamera(); });
+    PanelStack::Push(*this, [this] { CloseByEscape(); });
 
     KillCameraTween();
     const engine::Transform& look = *sceneTool->LookTransform();
@@ -117,7 +131,8 @@ void SceneToolCameraController::RestoreCamera() {
     engine::Transform* camera = cameraTransform.Get();
     if (!_hasSavedCameraState || !camera) return;
     const std::uint64_t frame = engine::Time::FrameCount();
-    if (_restoreStarted && _restoreStartedFrame == frame && _cameraSequence.IsActive()) return;
+    // Already flying back: the flight goes on as it is.
+    if (_restoreStarted && _cameraSequence.IsActive()) return;
     _restoreStarted = true;
     _restoreStartedFrame = frame;
     KillCameraTween();

@@ -25,7 +25,8 @@ namespace game {
 // closes the purchase panel.
 //
 // The inspection counts as an open panel (PanelStack) from the start of the flight out to the
-// end of the flight back; its close action is the flight back.
+// end of the flight back; its close action is the flight back, and a close during the flight
+// back changes nothing.
 class SceneToolCameraController final : public engine::Component {
     ENGINE_COMPONENT(SceneToolCameraController)
 
@@ -56,6 +57,9 @@ class SceneToolCameraController final : public engine::Component {
     void LookAtSceneTool(SceneTool* sceneTool);
     // Hub handler of OnSceneToolCameraRestoreRequested, and the restore key: flies back.
     void RestoreCamera();
+    // The inspection's close action on the open panels (Escape): flies back and stays open
+    // until the camera has landed.
+    void CloseByEscape();
     // Raises OnSceneToolCameraRestoreRequested, for a control in the scene.
     void RequestRestoreCamera();
     void EnsureReferences();

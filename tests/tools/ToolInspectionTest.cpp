@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
 
 #include <functional>
@@ -116,6 +117,72 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
         EXPECT_EQ(restored, c.leaves ? 1 : 0);
         EXPECT_EQ(inspection->IsLookingSceneTool(), !c.leaves);
         EXPECT_EQ(c.leaves ? Unlocked() : Locked(), true);
+    }
+}
+
+// On the play screen Escape goes through the open panels (the cursor rule), and the pause
+// panel is what it opens when none is. From the inspection with its purchase panel, Escape
+// flies back; more presses before the camera has landed change nothing, and only once it has
+// landed does Escape pause. Whichever of the rule and the inspection updates first, and with
+// a flight back or without one.
+TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) {
+    struct Case {
+        const char* name;
+        float restoreDuration;
+        bool ruleFirst;
+    };
+    const Case cases[] = {
+        {"flight back, the rule updates first", 0.45f, true},
+        {"flight back, the inspection updates first", 0.45f, false},
+        {"no flight back, the rule updates first", 0.0f, true},
+        {"no flight back, the inspection updates first", 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWorld();
+        AddRig();
+        rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
+        if (c.ruleFirst) Root("Rules")->AddComponent<game::PanelCursorRule>();
+        AddInspection();
+        AddPanel();
+        if (!c.ruleFirst) Root("Rules")->AddComponent<game::PanelCursorRule>();
+        inspection->restoreDuration = c.restoreDuration;
+        int pauses = 0;
+        game::PanelStack::SetEscapeFallback([&pauses] { ++pauses; });
+        restored = 0;
+        const engine::DelegateToken landed =
+            game::EventSystemManager::OnSceneToolCameraRestored.Add([this] { ++restored; });
+        Go();
+        Frames(SweepFrames);
+        ASSERT_TRUE(selection->TryInteractSceneTool());
+        Frames(30);
+        ASSERT_FALSE(inspection->IsFlying());
+
+        PressKey(engine::KeyCode::Escape);
+        if (c.restoreDuration > 0) {
+            ASSERT_TRUE(inspection->IsFlying());
+            EXPECT_TRUE(game::PanelStack::IsOpen(*inspection));
+            EXPECT_EQ(game::PanelStack::OpenNames().back(), "SceneToolCameraController");
+            Frames(3);
+            PressKey(engine::KeyCode::Escape);
+            PressKey(engine::KeyCode::Escape);
+            EXPECT_TRUE(inspection->IsFlying());
+            EXPECT_EQ(pauses, 0);
+            EXPECT_EQ(restored, 0);
+            // 8 of the flight's 13.5 frames have run: it lands on time, not started over by a
+            // later press.
+            Frames(7);
+        }
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(restored, 1);
+        EXPECT_FALSE(inspection->IsLookingSceneTool());
+        EXPECT_TRUE(Unlocked());
+        EXPECT_TRUE(game::PanelStack::OpenNames().empty());
+
+        PressKey(engine::KeyCode::Escape);
+        EXPECT_EQ(pauses, 1);
+        game::EventSystemManager::OnSceneToolCameraRestored.Remove(landed);
+        game::PanelStack::Clear();
     }
 }
 
