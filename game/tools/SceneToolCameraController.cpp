@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include "game/control/InputModeSwitcher.h"
 #include "game/foundation/EventSystemManager.h"
 #include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
@@ -35,6 +36,7 @@ void SceneToolCameraController::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "restoreKey", restoreKey);
     engine::Visit(v, "hideMessageOnEnterLook", hideMessageOnEnterLook);
     engine::Visit(v, "restoreMessage", restoreMessage);
+    engine::Visit(v, "touchRestoreMessage", touchRestoreMessage);
     if (v.IsReading()) ApplySettingLimits();
 }
 
@@ -79,6 +81,10 @@ void SceneToolCameraController::CloseByEscape() {
     RestoreCamera();
 }
 
+const std::string& SceneToolCameraController::RestoreMessageNow() const {
+    return InputModeSwitcher::IsTouchMode() ? touchRestoreMessage : restoreMessage;
+}
+
 void SceneToolCameraController::EnsureReferences() {
     if (cameraTransform.Get()) return;
     if (engine::Camera* main = engine::Camera::Main()) cameraTransform = &main->GetTransform();
@@ -114,7 +120,7 @@ void SceneToolCameraController::LookAtSceneTool(SceneTool* sceneTool) {
     if (PlayerMoveManager* move = playerMoveManager.Get()) move->SetControlLocked(true);
     if (PlayerLeafSelectionManager* selection = selectionManager.Get()) selection->SetSelectionLocked(true);
     if (hideMessageOnEnterLook) EventSystemManager::HideMessageEvent.Invoke();
-    if (!restoreMessage.empty()) EventSystemManager::ShowMessageEvent.Invoke(restoreMessage);
+    if (const std::string& message = RestoreMessageNow(); !message.empty()) EventSystemManager::ShowMessageEvent.Invoke(message);
     PanelStack::Push(*this, [this] { CloseByEscape(); });
 
     KillCameraTween();

@@ -31,6 +31,8 @@ class SceneToolCameraController final : public engine::Component {
     ENGINE_COMPONENT(SceneToolCameraController)
 
     static constexpr const char* DefaultRestoreMessage = "按 ESC 返回";  // press Escape to go back
+    // Touch play has no Escape: the way back is the purchase panel's 取消 button.
+    static constexpr const char* DefaultTouchRestoreMessage = "点击“取消”返回";
 
     // ---- settings from the scene
     engine::Ref<engine::Transform> cameraTransform;        // the main camera's when empty
@@ -46,6 +48,7 @@ class SceneToolCameraController final : public engine::Component {
     engine::KeyCode restoreKey = engine::KeyCode::Escape;
     bool hideMessageOnEnterLook = true;                    // hide the ordinary tip when the inspection starts
     std::string restoreMessage = DefaultRestoreMessage;    // empty: no tip
+    std::string touchRestoreMessage = DefaultTouchRestoreMessage;  // the tip in touch mode; empty: no tip
 
     void VisitFields(engine::FieldVisitor& v) override;
     void OnCreate() override;
@@ -63,6 +66,8 @@ class SceneToolCameraController final : public engine::Component {
     // Raises OnSceneToolCameraRestoreRequested, for a control in the scene.
     void RequestRestoreCamera();
     void EnsureReferences();
+    // The tip shown during an inspection in the mode played now.
+    const std::string& RestoreMessageNow() const;
     void SaveCameraStateIfNeeded();
     // Stops the running flight where it is, without completing it.
     void KillCameraTween();

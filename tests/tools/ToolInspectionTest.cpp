@@ -4,8 +4,12 @@
 
 #include "tests/tools/ToolsTestSupport.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/ui/Crosshair.h"
 #include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
 
@@ -184,6 +188,53 @@ TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) 
         game::EventSystemManager::OnSceneToolCameraRestored.Remove(landed);
         game::PanelStack::Clear();
     }
+}
+
+// The tip says how to go back in the mode played: Escape on the desktop; in touch play, where
+// there is no Escape, the purchase panel's cancel button.
+TEST_F(ToolInspectionTest, TheWayBackTipFitsTheModePlayed) {
+    struct Case {
+        const char* name;
+        bool touch;
+        const char* tip;
+    };
+    const Case cases[] = {{"desktop", false, "按 ESC 返回"}, {"touch", true, "点击“取消”返回"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWorld();
+        engine::Application::SetForceTouchUi(c.touch);
+        Build();
+        MessageLog messages;
+        ASSERT_TRUE(selection->TryInteractSceneTool());
+        ASSERT_FALSE(messages.events.empty());
+        EXPECT_EQ(messages.events.back(), std::string("show:") + c.tip);
+        engine::Application::SetForceTouchUi(false);
+    }
+}
+
+// Nothing is aimed at while the camera is away at the tool: the reticle is hidden from the
+// selection until the camera is back, and shows again then.
+TEST_F(ToolInspectionTest, TheCrosshairIsHiddenWhileTheCameraIsAtTheTool) {
+    engine::GameObject* reticle = Root("Crosshair");
+    engine::CanvasGroup* group = reticle->AddComponent<engine::CanvasGroup>();
+    game::Crosshair* crosshair = reticle->AddComponent<game::Crosshair>();
+    crosshair->canvasGroup = group;
+    Build();
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    Frames(1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1);
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "flying out";
+    Frames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "at the tool";
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    Frames(3);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "flying back";
+    for (int i = 0; i < 30 && restored == 0; ++i) Frames(1);
+    ASSERT_EQ(restored, 1);
+    Frames(1);
+    EXPECT_GT(group->Alpha(), 0.0f) << "back with the player";
 }
 
 TEST_F(ToolInspectionTest, WhileIdleOrInspectingTheSameToolNothingHappens) {
