@@ -1,5 +1,6 @@
 #include "game/platform/AdStateDump.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/LocalClock.h"
 #include "game/platform/AdManager.h"
 
@@ -23,6 +24,14 @@ engine::JsonValue AdStateDump::Build(AdManager* ads) {
     o.Add("now", engine::LocalClock::Now().DateTimeText());
     o.Add("cityLookup", std::string(AdManager::CityLookupName(ads->CityLookupState())));
     o.Add("gameName", ads->GameName);
+    // The platform page buttons showing now, by object name, in the order privacy, more games,
+    // account deletion, customer service; empty where the scene has none.
+    engine::JsonValue shown = engine::JsonValue::MakeArray();
+    for (const engine::Ref<engine::GameObject>* button : {&ads->yinsi_Btn, &ads->moregame_Btn, &ads->zhuxiao_Btn, &ads->kefu_Btn}) {
+        const engine::GameObject* g = button->Get();
+        if (g && g->IsActiveInHierarchy()) shown.Push(g->GetName());
+    }
+    o.Add("platformButtons", std::move(shown));
     return o;
 }
 

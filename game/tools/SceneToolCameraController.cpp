@@ -13,7 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include "game/control/InputModeSwitcher.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
 
 #include <algorithm>
@@ -34,6 +36,7 @@ void SceneToolCameraController::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "restoreKey", restoreKey);
     engine::Visit(v, "hideMessageOnEnterLook", hideMessageOnEnterLook);
     engine::Visit(v, "restoreMessage", restoreMessage);
+    engine::Visit(v, "touchRestoreMessage", touchRestoreMessage);
     if (v.IsReading()) ApplySettingLimits();
 }
 
@@ -62,7 +65,24 @@ void SceneToolCameraController::OnDisable() {
 }
 
 void SceneToolCameraController::OnUpdate() {
-    if (_isLookingSceneTool && allowRestoreByKey && engine::Input::GetKeyDown(restoreKey)) RestoreCamera();
+    if (!_isLookingSceneTool || !allowRestoreByKey || !engine::Input::GetKeyDown(restoreKey)) return;
+    // Escape through the open panels reaches the inspection as its close action; handling the
+    // same press here too would, on a return without flight, leave no panel open for it and
+    // the press would open the pause panel as well.
+    if (restoreKey == engine::KeyCode::Escape && PanelCursorRule::RoutesEscape()) return;
+    RestoreCamera();
+}
+
+void SceneToolCameraController::CloseByEscape() {
+    if (!_hasSavedCameraState) return;
+    // The inspection stays the topmost panel until the camera has landed: Escape during the
+    // flight back then reaches it (and does nothing more) instead of the pause panel.
+    PanelStack::Push(*this, [this] { CloseByEscape(); });
+    RestoreCamera();
+}
+
+const std::string& SceneToolCameraController::RestoreMessageNow() const {
+    return InputModeSwitcher::IsTouchMode() ? touchRestoreMessage : restoreMessage;
 }
 
 void SceneToolCameraController::EnsureReferences() {
@@ -100,8 +120,8 @@ void SceneToolCameraController::LookAtSceneTool(SceneTool* sceneTool) {
     if (PlayerMoveManager* move = playerMoveManager.Get()) move->SetControlLocked(true);
     if (PlayerLeafSelectionManager* selection = selectionManager.Get()) selection->SetSelectionLocked(true);
     if (hideMessageOnEnterLook) EventSystemManager::HideMessageEvent.Invoke();
-    if (!restoreMessage.empty()) EventSystemManager::ShowMessageEvent.Invoke(restoreMessage);
-    PanelStack::Push(*this, [this] { RestoreCamera(); });
+    if (const std::string& message = RestoreMessageNow(); !message.empty()) EventSystemManager::ShowMessageEvent.Invoke(message);
+    PanelStack::Push(*this, [this] { CloseByEscape(); });
 
     KillCameraTween();
     const engine::Transform& look = *sceneTool->LookTransform();
@@ -117,7 +137,8 @@ void SceneToolCameraController::RestoreCamera() {
     engine::Transform* camera = cameraTransform.Get();
     if (!_hasSavedCameraState || !camera) return;
     const std::uint64_t frame = engine::Time::FrameCount();
-    if (_restoreStarted && _restoreStartedFrame == frame && _cameraSequence.IsActive()) return;
+    // Already flying back: the flight goes on as it is.
+    if (_restoreStarted && _cameraSequence.IsActive()) return;
     _restoreStarted = true;
     _restoreStartedFrame = frame;
     KillCameraTween();

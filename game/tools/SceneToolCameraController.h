@@ -25,11 +25,14 @@ namespace game {
 // closes the purchase panel.
 //
 // The inspection counts as an open panel (PanelStack) from the start of the flight out to the
-// end of the flight back; its close action is the flight back.
+// end of the flight back; its close action is the flight back, and a close during the flight
+// back changes nothing.
 class SceneToolCameraController final : public engine::Component {
     ENGINE_COMPONENT(SceneToolCameraController)
 
     static constexpr const char* DefaultRestoreMessage = "按 ESC 返回";  // press Escape to go back
+    // Touch play has no Escape: the way back is the purchase panel's 取消 button.
+    static constexpr const char* DefaultTouchRestoreMessage = "点击“取消”返回";
 
     // ---- settings from the scene
     engine::Ref<engine::Transform> cameraTransform;        // the main camera's when empty
@@ -45,6 +48,7 @@ class SceneToolCameraController final : public engine::Component {
     engine::KeyCode restoreKey = engine::KeyCode::Escape;
     bool hideMessageOnEnterLook = true;                    // hide the ordinary tip when the inspection starts
     std::string restoreMessage = DefaultRestoreMessage;    // empty: no tip
+    std::string touchRestoreMessage = DefaultTouchRestoreMessage;  // the tip in touch mode; empty: no tip
 
     void VisitFields(engine::FieldVisitor& v) override;
     void OnCreate() override;
@@ -56,9 +60,14 @@ class SceneToolCameraController final : public engine::Component {
     void LookAtSceneTool(SceneTool* sceneTool);
     // Hub handler of OnSceneToolCameraRestoreRequested, and the restore key: flies back.
     void RestoreCamera();
+    // The inspection's close action on the open panels (Escape): flies back and stays open
+    // until the camera has landed.
+    void CloseByEscape();
     // Raises OnSceneToolCameraRestoreRequested, for a control in the scene.
     void RequestRestoreCamera();
     void EnsureReferences();
+    // The tip shown during an inspection in the mode played now.
+    const std::string& RestoreMessageNow() const;
     void SaveCameraStateIfNeeded();
     // Stops the running flight where it is, without completing it.
     void KillCameraTween();

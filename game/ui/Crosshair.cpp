@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Cursor.h"
 #include "game/control/InputModeSwitcher.h"
+#include "game/foundation/EventSystemManager.h"
 
 #include <algorithm>
 
@@ -24,7 +25,26 @@ void Crosshair::OnCreate() {
     if (!canvasGroup) canvasGroup = GetGameObject().GetComponent<engine::CanvasGroup>();
 }
 
-void Crosshair::OnEnable() { Apply(); }
+void Crosshair::OnEnable() {
+    EventSystemManager::OnSceneToolSelected.Add(this, &Crosshair::OnSceneToolSelected);
+    EventSystemManager::OnSceneToolCameraRestored.Add(this, &Crosshair::OnSceneToolCameraRestored);
+    Apply();
+}
+
+void Crosshair::OnDisable() {
+    EventSystemManager::OnSceneToolSelected.Remove(this, &Crosshair::OnSceneToolSelected);
+    EventSystemManager::OnSceneToolCameraRestored.Remove(this, &Crosshair::OnSceneToolCameraRestored);
+}
+
+void Crosshair::OnSceneToolSelected(SceneTool* /*sceneTool*/) {
+    _inspecting = true;
+    Apply();
+}
+
+void Crosshair::OnSceneToolCameraRestored() {
+    _inspecting = false;
+    Apply();
+}
 
 void Crosshair::OnUpdate() { Apply(); }
 
@@ -32,7 +52,10 @@ bool Crosshair::IsAiming() {
     return InputModeSwitcher::IsTouchMode() || engine::Cursor::LockState() == engine::CursorLockMode::Locked;
 }
 
-float Crosshair::TargetAlpha() const { return IsAiming() ? aimingAlpha : freeCursorAlpha; }
+float Crosshair::TargetAlpha() const {
+    if (_inspecting) return 0;
+    return IsAiming() ? aimingAlpha : freeCursorAlpha;
+}
 
 void Crosshair::Apply() {
     if (engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(TargetAlpha());

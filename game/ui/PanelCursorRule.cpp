@@ -6,9 +6,24 @@
 
 namespace game {
 
-void PanelCursorRule::OnEnable() { engine::Input::SetEscapeFreesCursor(false); }
+namespace {
+
+int& ActiveRules() {
+    static int active = 0;
+    return active;
+}
+
+}  // namespace
+
+bool PanelCursorRule::RoutesEscape() { return ActiveRules() > 0; }
+
+void PanelCursorRule::OnEnable() {
+    ++ActiveRules();
+    engine::Input::SetEscapeFreesCursor(false);
+}
 
 void PanelCursorRule::OnDisable() {
+    --ActiveRules();
     engine::Input::SetEscapeFreesCursor(true);
     if (_holding) Restore();
 }

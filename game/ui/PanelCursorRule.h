@@ -28,6 +28,10 @@ class PanelCursorRule final : public engine::Component {
     void ApplyCursor();
     // True while the rule holds the cursor free for open panels.
     bool HoldsCursor() const { return _holding; }
+    // True while a rule is active, so Escape reaches the open panels through it: a component
+    // with its own Escape handling then leaves Escape to the panel stack, and one press does
+    // one thing whichever component's update comes first.
+    static bool RoutesEscape();
 
 private:
     void Restore();

@@ -24,6 +24,14 @@ void PasueButton::OnEnable() {
 
 void PasueButton::OnDisable() { PanelStack::SetEscapeFallback(nullptr); }
 
+void PasueButton::OnUpdate() {
+    engine::Button* b = pauseButton.Get();
+    // A button that carries this component (or holds it below) stays as the scene put it.
+    if (!b || &b->GetGameObject() == &GetGameObject() || GetTransform().IsChildOf(b->GetTransform())) return;
+    const bool show = !PanelStack::AnyOpen();
+    if (b->GetGameObject().IsActiveSelf() != show) b->GetGameObject().SetActive(show);
+}
+
 void PasueButton::OnPauseButtonClick() {
     engine::GameObject* panel = pausePanel.Get();
     if (panel) panel->SetActive(true);

@@ -10,7 +10,9 @@ namespace game {
 
 // The yard's pause button: it opens the pause panel, then asks the host for the pause
 // interstitial (the panel is open whatever the host does). While it is in the scene, Escape
-// with no panel open opens the pause panel too. Game time goes on.
+// with no panel open opens the pause panel too. Game time goes on. While any panel is open (an
+// inspection too) the button is put away: Escape or the panel's own controls close the panel,
+// and the panels that lie over the top of the screen are not drawn over by it.
 class PasueButton final : public engine::Component {
     ENGINE_COMPONENT(PasueButton)
 
@@ -23,6 +25,7 @@ class PasueButton final : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnUpdate() override;
 
     void OnPauseButtonClick();
 };

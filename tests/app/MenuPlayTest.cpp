@@ -114,4 +114,31 @@ TEST(MenuPlay, AGameControllerPlaysTheYard) {
     EXPECT_NEAR(player.Find("yaw")->AsFloat(), 0.0f, 0.5f);
 }
 
+// The menu's row of platform page buttons on the desktop's channel: privacy and customer
+// service show (more games and account deletion do not), and a click on a shown one reaches
+// the host; a click where a hidden one would be does nothing.
+TEST(MenuPlay, TheMenusPlatformButtonsShowForTheChannelAndAClickReachesTheHost) {
+    engine::testing::TempDir data;
+    // The row's centre line is 665 px down on the 1280 × 720 screen; privacy at x 340, more
+    // games at 540, customer service at 940.
+    data.WriteFile("pages.txt",
+                   "0.5 mouse-pos 340 665\n0.6 mouse-down left\n0.65 mouse-up left\n"
+                   "0.8 mouse-pos 540 665\n0.9 mouse-down left\n0.95 mouse-up left\n"
+                   "1.1 mouse-pos 940 665\n1.2 mouse-down left\n1.25 mouse-up left\n"
+                   "1.5 quit\n");
+    const auto r = RunProgram("leafyard", "--headless --dump-state --data-dir " + data.Path() + " --input-script " +
+                                              data.File("pages.txt"),
+                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    const engine::JsonValue dump = engine::Json::Parse(r.out);
+    EXPECT_EQ(dump.Find("scene")->AsString(), "Menu");
+    const engine::JsonValue& ads = *dump.Find("ads");
+    EXPECT_EQ(ads.Find("channel")->AsString(), "Desktop");
+    EXPECT_EQ(*ads.Find("platformButtons"), engine::Json::Parse(R"(["YinSi","KeFu"])"));
+    EXPECT_EQ(*ads.Find("hostCalls"), engine::Json::Parse(R"(["GetGameName","CallAndroidControlPalformShow","YinSi","KeFu"])"));
+    EXPECT_NE(r.err.find("Desktop host: call YinSi"), std::string::npos);
+    EXPECT_NE(r.err.find("Desktop host: call KeFu"), std::string::npos);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // the deck looking at the leaves, Tab takes the rake out, R is held for three seconds. What the
 // strokes did is read from --dump-state; the save written at exit holds the raked poses in the
 // porch's record (and only there), and the next start keeps them. Pictures before and after the
-// strokes are written as the script asks.
+// strokes are written as the script asks. With the driveway the area being cleared, raking
+// from beside its drain pulls the leaves beyond it over the grate, and the drain swallows and
+// pays for them.
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -34,9 +37,21 @@ constexpr const char* RakeOwnerRecord =
 constexpr const char* PorchKey = "Quillmoor.LeafWorld.v1.MenLang";
 constexpr const char* DriveKey = "Quillmoor.LeafWorld.v1.RuKou";
 
-void WriteSave(const engine::testing::TempDir& data) {
+// The porch and the entrance cleared, so the driveway is the area being cleared; the rake
+// owned; standing 0.6 m short of the driveway's drain (the grate spans z -7 to -6), facing
+// across it.
+constexpr const char* RakeOwnerAtTheDrain =
+    R"({"version":1,"newStart":false,"coinCount":0.0,"maxCollectedLeafCount":50,)"
+    R"("playerPosition":{"x":8.5,"y":0.3,"z":-7.6},"playerRotation":{"x":0.0,"y":0.0,"z":0.0},)"
+    R"("AreaProgressMap":{"MenLang":{"CollectedCount":1500,"TotalCount":1500,"RewardClaimed":true},)"
+    R"("RuKou":{"CollectedCount":2500,"TotalCount":2500,"RewardClaimed":true}},)"
+    R"("ToolSaveMap":{"Rake":{"Owned":true,"Level":0}}})";
+
+constexpr const char* PlayerKey = "Quillmoor.PlayerInfo.v1";
+
+void WriteSave(const engine::testing::TempDir& data, const char* record = RakeOwnerRecord) {
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));
-    store->SetString("Quillmoor.PlayerInfo.v1", RakeOwnerRecord);
+    store->SetString(PlayerKey, record);
     ASSERT_TRUE(store->Flush());
 }
 
@@ -138,6 +153,53 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.dump.Find("rake")->Find("mode")->AsString(), "collect");
     EXPECT_EQ(MovedLeaves(afterRaking, Stored(raked, PorchKey)), 0);
+}
+
+// Looks down over the drain and takes the rake out; with `rake`, holds R for eight seconds.
+std::string RakeOverTheDrain(bool rake) {
+    return std::string("0.3 mouse-move 0 100\n0.5 key-down Tab\n0.6 key-up Tab\n") +
+           (rake ? "1.0 key-down R\n9.0 key-up R\n" : "") + "10.5 quit\n";
+}
+
+TEST(RakePlay, LeavesRakedOverTheDrivewayDrainAreSwallowedPaidForAndSaved) {
+    engine::testing::TempDir raked, still;
+    WriteSave(raked, RakeOwnerAtTheDrain);
+    WriteSave(still, RakeOwnerAtTheDrain);
+
+    // The same wait in rake mode without raking: what lay on the grate from the start.
+    const PlayRun idle = Play(still, RakeOverTheDrain(false));
+    ASSERT_EQ(idle.exitCode, 0) << idle.err;
+    ASSERT_EQ(idle.dump.Find("player")->Find("activeLeafArea")->AsString(), "CheDao");
+    const std::int64_t onTheGrate = idle.dump.Find("areas")->Find("CheDao")->Find("collected")->AsInteger();
+    EXPECT_GT(onTheGrate, 0);
+
+    const PlayRun run = Play(raked, RakeOverTheDrain(true));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
+    const engine::JsonValue& rake = *run.dump.Find("rake");
+    EXPECT_EQ(rake.Find("mode")->AsString(), "rake");
+    EXPECT_GE(rake.Find("strokes")->AsInteger(), 10);
+    // In rake mode no leaf wakes and nothing is carried: the drain took the raked leaves by
+    // itself, well beyond those it found on the grate.
+    EXPECT_EQ(run.dump.Find("leafWorld")->Find("physical")->AsInteger(), 0);
+    EXPECT_EQ(run.dump.Find("player")->Find("collectedLeafCount")->AsInteger(), 0);
+    const std::int64_t swallowed = run.dump.Find("areas")->Find("CheDao")->Find("collected")->AsInteger();
+    EXPECT_GE(swallowed, onTheGrate + 15);
+    EXPECT_EQ(run.dump.Find("leafWorld")->Find("perArea")->Find("CheDao")->Find("collected")->AsInteger(), swallowed);
+    // Paid for in waves, a cent a leaf, every leaf that arrived.
+    const float coins = run.dump.Find("player")->Find("coinCount")->AsFloat();
+    EXPECT_NEAR(coins, 0.01f * static_cast<float>(swallowed), 1e-4f);
+
+    // The save holds the payment and the swallowed leaves...
+    const engine::JsonValue saved = engine::Json::Parse(Stored(raked, PlayerKey));
+    EXPECT_NEAR(saved.Find("coinCount")->AsFloat(), coins, 1e-5f);
+    EXPECT_EQ(saved.Find("AreaProgressMap")->Find("CheDao")->Find("CollectedCount")->AsInteger(), swallowed);
+    // ...and the next start finds them gone from the driveway and the coins kept.
+    const PlayRun next = Play(raked, "0.3 quit\n");
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_GE(next.dump.Find("leafWorld")->Find("perArea")->Find("CheDao")->Find("collected")->AsInteger(), swallowed);
+    EXPECT_GE(next.dump.Find("player")->Find("coinCount")->AsFloat(), coins);
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 
 #include "tests/tools/ToolsTestSupport.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/foundation/EventSystemManager.h"
+#include "game/ui/Crosshair.h"
+#include "game/ui/PanelCursorRule.h"
 #include "game/ui/PanelStack.h"
 
 #include <functional>
@@ -117,6 +122,119 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
         EXPECT_EQ(inspection->IsLookingSceneTool(), !c.leaves);
         EXPECT_EQ(c.leaves ? Unlocked() : Locked(), true);
     }
+}
+
+// On the play screen Escape goes through the open panels (the cursor rule), and the pause
+// panel is what it opens when none is. From the inspection with its purchase panel, Escape
+// flies back; more presses before the camera has landed change nothing, and only once it has
+// landed does Escape pause. Whichever of the rule and the inspection updates first, and with
+// a flight back or without one.
+TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) {
+    struct Case {
+        const char* name;
+        float restoreDuration;
+        bool ruleFirst;
+    };
+    const Case cases[] = {
+        {"flight back, the rule updates first", 0.45f, true},
+        {"flight back, the inspection updates first", 0.45f, false},
+        {"no flight back, the rule updates first", 0.0f, true},
+        {"no flight back, the inspection updates first", 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWorld();
+        AddRig();
+        rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
+        if (c.ruleFirst) Root("Rules")->AddComponent<game::PanelCursorRule>();
+        AddInspection();
+        AddPanel();
+        if (!c.ruleFirst) Root("Rules")->AddComponent<game::PanelCursorRule>();
+        inspection->restoreDuration = c.restoreDuration;
+        int pauses = 0;
+        game::PanelStack::SetEscapeFallback([&pauses] { ++pauses; });
+        restored = 0;
+        const engine::DelegateToken landed =
+            game::EventSystemManager::OnSceneToolCameraRestored.Add([this] { ++restored; });
+        Go();
+        Frames(SweepFrames);
+        ASSERT_TRUE(selection->TryInteractSceneTool());
+        Frames(30);
+        ASSERT_FALSE(inspection->IsFlying());
+
+        PressKey(engine::KeyCode::Escape);
+        if (c.restoreDuration > 0) {
+            ASSERT_TRUE(inspection->IsFlying());
+            EXPECT_TRUE(game::PanelStack::IsOpen(*inspection));
+            EXPECT_EQ(game::PanelStack::OpenNames().back(), "SceneToolCameraController");
+            Frames(3);
+            PressKey(engine::KeyCode::Escape);
+            PressKey(engine::KeyCode::Escape);
+            EXPECT_TRUE(inspection->IsFlying());
+            EXPECT_EQ(pauses, 0);
+            EXPECT_EQ(restored, 0);
+            // 8 of the flight's 13.5 frames have run: it lands on time, not started over by a
+            // later press.
+            Frames(7);
+        }
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(restored, 1);
+        EXPECT_FALSE(inspection->IsLookingSceneTool());
+        EXPECT_TRUE(Unlocked());
+        EXPECT_TRUE(game::PanelStack::OpenNames().empty());
+
+        PressKey(engine::KeyCode::Escape);
+        EXPECT_EQ(pauses, 1);
+        game::EventSystemManager::OnSceneToolCameraRestored.Remove(landed);
+        game::PanelStack::Clear();
+    }
+}
+
+// The tip says how to go back in the mode played: Escape on the desktop; in touch play, where
+// there is no Escape, the purchase panel's cancel button.
+TEST_F(ToolInspectionTest, TheWayBackTipFitsTheModePlayed) {
+    struct Case {
+        const char* name;
+        bool touch;
+        const char* tip;
+    };
+    const Case cases[] = {{"desktop", false, "按 ESC 返回"}, {"touch", true, "点击“取消”返回"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWorld();
+        engine::Application::SetForceTouchUi(c.touch);
+        Build();
+        MessageLog messages;
+        ASSERT_TRUE(selection->TryInteractSceneTool());
+        ASSERT_FALSE(messages.events.empty());
+        EXPECT_EQ(messages.events.back(), std::string("show:") + c.tip);
+        engine::Application::SetForceTouchUi(false);
+    }
+}
+
+// Nothing is aimed at while the camera is away at the tool: the reticle is hidden from the
+// selection until the camera is back, and shows again then.
+TEST_F(ToolInspectionTest, TheCrosshairIsHiddenWhileTheCameraIsAtTheTool) {
+    engine::GameObject* reticle = Root("Crosshair");
+    engine::CanvasGroup* group = reticle->AddComponent<engine::CanvasGroup>();
+    game::Crosshair* crosshair = reticle->AddComponent<game::Crosshair>();
+    crosshair->canvasGroup = group;
+    Build();
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    Frames(1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1);
+    ASSERT_TRUE(selection->TryInteractSceneTool());
+    Frames(1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "flying out";
+    Frames(30);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "at the tool";
+    game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
+    Frames(3);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "flying back";
+    for (int i = 0; i < 30 && restored == 0; ++i) Frames(1);
+    ASSERT_EQ(restored, 1);
+    Frames(1);
+    EXPECT_GT(group->Alpha(), 0.0f) << "back with the player";
 }
 
 TEST_F(ToolInspectionTest, WhileIdleOrInspectingTheSameToolNothingHappens) {

@@ -127,6 +127,32 @@ TEST(ToolPurchasePlay, EscapeReturnsFromTheRakeWithoutBuyingAndTheRakeCanBeOpene
     EXPECT_EQ(At(run.dump, {"screen", "tip"}).AsString(), "查看");
 }
 
+// The flight back from the rake takes 0.45 s; Escape pressed twice more on the way is spent on
+// the inspection, and only an Escape after the camera has landed opens the pause panel.
+TEST(ToolPurchasePlay, EscapeOnTheWayBackFromTheRakeDoesNotPause) {
+    const std::string leave = "0.5 mouse-move 215 0\n"
+                              "1.0 mouse-down 0\n1.05 mouse-up 0\n"
+                              "2.0 key-down Escape\n2.05 key-up Escape\n"
+                              "2.15 key-down Escape\n2.2 key-up Escape\n"
+                              "2.3 key-down Escape\n2.35 key-up Escape\n";
+    {
+        engine::testing::TempDir data;
+        WriteSave(data, Record(50, -7, -8.5f, 0));
+        const PlayResult run = Play(data, leave + "3.5 quit\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(At(run.dump, {"screen", "panels"}), engine::Json::Parse("[]"));
+        EXPECT_FALSE(At(run.dump, {"toolInspection", "looking"}).AsBool());
+        EXPECT_FALSE(At(run.dump, {"toolInspection", "panelOpen"}).AsBool());
+    }
+    {
+        engine::testing::TempDir data;
+        WriteSave(data, Record(50, -7, -8.5f, 0));
+        const PlayResult run = Play(data, leave + "3.0 key-down Escape\n3.05 key-up Escape\n3.5 quit\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(At(run.dump, {"screen", "panels"}), engine::Json::Parse(R"(["PausePanel"])"));
+    }
+}
+
 TEST(ToolPurchasePlay, BuyingTheMediumBagByTheGarageRaisesTheCapacityTo200) {
     engine::testing::TempDir data;
     // East of the bags, facing west at the medium one, looking a little further down.

@@ -1,5 +1,5 @@
-// The yard's pause button, the pause panel it opens (continue, save, settings, back to the
-// start menu) and the settings panel, on a canvas above the HUD and the on-screen controls.
+// The yard's pause button (with the HUD, under the panels), the pause panel it opens (continue,
+// save, settings, back to the start menu) and the settings panel, on a canvas above everything.
 // The settings panel lays its rows out itself; the scene holds only its object.
 
 #include "tools/yardbuilder/YardBuilder.h"
@@ -54,8 +54,17 @@ void YardBuilder::AddPauseMenu(std::vector<std::unique_ptr<SceneObject>>& roots)
                                                  {"referenceResolution", JsonValue::Array{1920, 1080}},
                                                  {"matchWidthOrHeight", 0.5}}));
 
-    SceneObject& pauseButton =
-        AddMenuButton(*canvas, "PauseButton", {top, top, middle, {0, -80}, {110, 110}}, "II", 56, Color(0.05f, 0.07f, 0.06f, 0.62f));
+    // The button is part of the HUD: on a canvas of its own above the HUD and the on-screen
+    // controls and below every panel, so the panels and the banner cover it as they cover the
+    // rest of the HUD (it hides itself while a panel is open).
+    auto buttonCanvas = NewObject("PauseButtonCanvas");
+    buttonCanvas->AddComponent("RectTransform");
+    buttonCanvas->AddComponent("Canvas", Fields({{"sortOrder", 15}}));
+    buttonCanvas->AddComponent("CanvasScaler", Fields({{"uiScaleMode", "ScaleWithScreenSize"},
+                                                       {"referenceResolution", JsonValue::Array{1920, 1080}},
+                                                       {"matchWidthOrHeight", 0.5}}));
+    SceneObject& pauseButton = AddMenuButton(*buttonCanvas, "PauseButton", {top, top, middle, {0, -80}, {110, 110}}, "II", 56,
+                                             Color(0.05f, 0.07f, 0.06f, 0.62f));
 
     SceneObject& panel = AddRect(*canvas, "PausePanel", {{0, 0}, {1, 1}, middle, {0, 0}, {0, 0}});
     panel.SetActive(false);
@@ -93,6 +102,7 @@ void YardBuilder::AddPauseMenu(std::vector<std::unique_ptr<SceneObject>>& roots)
                                              {"settingsButton", settings.Ref()},
                                              {"settingsPanel", settingsPanel.Ref()}}));
     canvas->AddComponent("PasueButton", Fields({{"pauseButton", pauseButton.Ref()}, {"pausePanel", panel.Ref()}}));
+    roots.push_back(std::move(buttonCanvas));
     roots.push_back(std::move(canvas));
 }
 
