@@ -14,7 +14,7 @@ constexpr std::array<GamepadBindings::Binding, 12> Bindings{{
     {PadButton::LeftTrigger, KeyCode::R},
     {PadButton::RightShoulder, KeyCode::F},
     {PadButton::LeftShoulder, KeyCode::Tab},
-    {PadButton::RightStick, KeyCode::Mouse1},
+    {PadButton::RightStick, KeyCode::G},
     {PadButton::LeftStick, KeyCode::LeftShift},
     {PadButton::A, KeyCode::Space},
     {PadButton::B, KeyCode::LeftShift},

@@ -15,7 +15,7 @@ namespace game {
 //     left trigger    rake (R)                          B      dash (Shift)
 //     right shoulder  tie a bag (F)                     X      throw leaves at the bin (Q)
 //     left shoulder   collect / rake mode (Tab)         Y      pick up or drop a bag (E)
-//     right stick     throw a bag (the right button)    Back   journal (J)
+//     right stick     throw a bag (G)                   Back   journal (J)
 //     left stick      dash (Shift)                      Start  pause (Escape)
 class GamepadBindings {
 public:
