@@ -10,6 +10,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include "engine/json/Json.h"
 #include "tools/yardbuilder/YardLayout.h"
 
@@ -42,18 +44,6 @@ constexpr float DrainWidth = 1.6f, DrainDepth = 1.0f;
 
 // Where a picked bag rides, in the camera's frame: low and ahead, to the left of the aim.
 const Vector3 HoldPoint{-0.35f, -0.55f, 1.25f};
-
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue RefTo(std::int64_t id) { return Fields({{"ref", id}}); }
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
 
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string* error) {
     std::error_code ec;

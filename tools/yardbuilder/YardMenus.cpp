@@ -4,6 +4,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -13,16 +15,6 @@ namespace {
 
 using engine::JsonValue;
 using engine::Vector2;
-
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
 
 JsonValue LabelText(const char* text, float size) {
     return Fields({{"text", text},

@@ -8,6 +8,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -20,16 +22,6 @@ namespace {
 
 using engine::JsonValue;
 using engine::Vector2;
-
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
 
 const Vector2 Middle{0.5f, 0.5f};
 const Vector2 TopLeft{0, 1};

@@ -15,6 +15,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include "tools/yardbuilder/YardMaterials.h"
 
 #include <cstdint>
@@ -28,16 +30,6 @@ namespace {
 using engine::JsonValue;
 using engine::Vector2;
 using engine::Vector3;
-
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
 
 // The rake's region in the player's frame (x right, z ahead): from just in front of the feet
 // to past where the aim meets the ground when looking down at the leaves, widening ahead.

@@ -10,6 +10,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include "tools/yardbuilder/YardLayout.h"
 
 #include <cstdint>
@@ -26,21 +28,6 @@ using engine::Vector3;
 using L = YardLayout;
 
 // A JSON object from name–value pairs, in the order given.
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue Template(const char* path) { return Fields({{"template", path}}); }
-
-// A field pointing at the object with this id (one written elsewhere in the scene).
-JsonValue RefTo(std::int64_t id) { return Fields({{"ref", id}}); }
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
-
 // The player's activation polygon, in the player's frame (x right, z ahead): a wedge from just
 // behind the feet to a little beyond where the aim meets the ground when looking down at the
 // leaves, wide enough for the selection sphere at its far end. About 15 m², so a few hundred

@@ -11,6 +11,8 @@
 
 #include "tools/yardbuilder/YardBuilder.h"
 
+#include "tools/yardbuilder/FieldValues.h"
+
 #include "tools/yardbuilder/YardLayout.h"
 #include "tools/yardbuilder/YardMaterials.h"
 
@@ -28,18 +30,6 @@ using engine::Vector2;
 using engine::Vector3;
 using L = YardLayout;
 using M = YardMaterials;
-
-JsonValue Fields(std::initializer_list<std::pair<const char*, JsonValue>> members) {
-    JsonValue o = JsonValue::MakeObject();
-    for (const auto& [name, value] : members) o.Add(name, value);
-    return o;
-}
-
-JsonValue RefTo(std::int64_t id) { return Fields({{"ref", id}}); }
-
-JsonValue Color(float r, float g, float b, float a) {
-    return JsonValue::Array{SceneObject::Number(r), SceneObject::Number(g), SceneObject::Number(b), SceneObject::Number(a)};
-}
 
 constexpr const char* BagGreen = "materials/tools/bag_green";
 constexpr const char* BagDark = "materials/tools/bag_dark";
