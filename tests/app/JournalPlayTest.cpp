@@ -6,6 +6,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -42,14 +43,7 @@ PlayRun Play(const engine::testing::TempDir& data, const std::string& script) {
     return run;
 }
 
-const JsonValue& At(const JsonValue& v, std::initializer_list<const char*> path) {
-    const JsonValue* p = &v;
-    for (const char* name : path) {
-        p = p->Find(name);
-        if (!p) throw std::runtime_error(std::string("no member ") + name);
-    }
-    return *p;
-}
+using engine::testing::At;
 
 JsonValue SavedRecord(const engine::testing::TempDir& data) {
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));

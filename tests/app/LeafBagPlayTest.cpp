@@ -6,6 +6,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -66,14 +67,7 @@ PlayResult Play(const engine::testing::TempDir& data, const std::string& script)
     return run;
 }
 
-const engine::JsonValue& At(const engine::JsonValue& v, std::initializer_list<const char*> path) {
-    const engine::JsonValue* p = &v;
-    for (const char* name : path) {
-        p = p->Find(name);
-        if (!p) throw std::runtime_error(std::string("dump has no ") + name);
-    }
-    return *p;
-}
+using engine::testing::At;
 
 engine::JsonValue StoredRecord(const engine::testing::TempDir& data) {
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));

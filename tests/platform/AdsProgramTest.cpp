@@ -6,6 +6,7 @@
 #include "tests/platform/GeoIpServer.h"
 
 #include "engine/json/Json.h"
+#include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 using engine::testing::RunProgram;
 
-const engine::JsonValue& At(const engine::JsonValue& root, std::initializer_list<const char*> path) {
-    const engine::JsonValue* v = &root;
-    for (const char* name : path) {
-        v = v->Find(name);
-        if (!v) throw std::runtime_error(std::string("dump has no ") + name);
-    }
-    return *v;
-}
+using engine::testing::At;
 
 struct ProgramCase {
     const char* name;

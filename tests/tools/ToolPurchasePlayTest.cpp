@@ -5,6 +5,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -52,14 +53,7 @@ void WriteSave(const engine::testing::TempDir& data, const std::string& record) 
     ASSERT_TRUE(store->Flush());
 }
 
-const engine::JsonValue& At(const engine::JsonValue& v, std::initializer_list<const char*> path) {
-    const engine::JsonValue* p = &v;
-    for (const char* name : path) {
-        p = p->Find(name);
-        if (!p) throw std::runtime_error(std::string("dump has no ") + name);
-    }
-    return *p;
-}
+using engine::testing::At;
 
 // The sceneTools entry of `toolType`.
 const engine::JsonValue& ToolEntry(const engine::JsonValue& dump, const char* toolType) {
