@@ -101,11 +101,9 @@ int g_autoplayAreas = 0;
 }  // namespace
 
 void InstallGame(engine::App& app) {
-    app.readCommandLine = [&app](const engine::CommandLine& options) {
+    app.readCommandLine = [](const engine::CommandLine& options) {
         g_autoplay = options.autoplay;
         g_autoplayAreas = options.autoplayAreas;
-        // The demo player plays the yard: without --scene it starts there, not on the menu.
-        if (g_autoplay) app.defaultScenes = {"MainScene"};
     };
     app.registerTypes = [] {
         RegisterGameTypes();
