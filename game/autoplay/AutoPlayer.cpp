@@ -356,6 +356,14 @@ void AutoPlayer::StepThrow() {
     }
 }
 
+void AutoPlayer::TakeShot(const char* tag) {
+    std::string stem = shotBase;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    char number[32];
+    std::snprintf(number, sizeof number, "-%04d", ++_shotNumber);
+    engine::Application::RequestScreenshot(stem + number + tag + ".png");
+}
+
 void AutoPlayer::Tap(engine::KeyCode key) {
     Press(key);
     _taps.push_back(key);
@@ -418,6 +426,8 @@ void AutoPlayer::CheckPending() {
     }
     if (done) {
         Bought(what, _pendingPrice, _pendingFree);
+        // The next step's price is on the journal's row, not seen yet.
+        if (_pendingKind == 1) _rankPrice.erase(_pendingType);
         if (!_pendingFree && _planStep < std::size(ShoppingList) && ShoppingList[_planStep].tool == (_pendingKind == 2) &&
             ShoppingList[_planStep].type == _pendingType) {
             ++_planStep;
@@ -511,9 +521,11 @@ void AutoPlayer::HandleJournal() {
     if (_planStep < std::size(ShoppingList)) {
         const Want& want = ShoppingList[_planStep];
         if (!want.tool) {
+            // A step of the hand is taken when the coins pay for it at this look, else the list
+            // goes on (the free steps may have made it dearer than it was).
             RankItem* row = rowOf(static_cast<RankType>(want.type));
-            if (!row || row->IsMaxRank()) ++_planStep;
-            else if (affordable(row)) buy = row;
+            if (row && affordable(row)) buy = row;
+            else ++_planStep;
         }
     } else {
         for (RankType type : HandSteps) {
@@ -523,6 +535,7 @@ void AutoPlayer::HandleJournal() {
     }
     if (!buy) {
         _wantJournal = false;  // nothing to buy now: closed on the next frame
+        _nextShopTime = engine::Time::GameTime() + 15.0;
         return;
     }
     if (ClickOnScreen(buy->upgradeButton->GetGameObject())) {
@@ -571,6 +584,7 @@ bool AutoPlayer::HandlePanels() {
                 {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.5f}));
         }
         _panelSince = -1;
+        _completionShot = false;
         return false;
     }
     Release(engine::KeyCode::W);
@@ -580,6 +594,11 @@ bool AutoPlayer::HandlePanels() {
     if (_panelSince < 0) _panelSince = now;
     // Panels slide in; a person waits for them to settle before pointing.
     if (now - _panelSince < 0.8 || _pointerStage != 0) return true;
+    if (completionOpen && shotSeconds > 0 && !_completionShot) {
+        _completionShot = true;
+        TakeShot("-cleared");
+    }
+    if (!completionOpen) _completionShot = false;
     if (completionOpen) HandleCompletion();
     else if (toolOpen) HandleToolPanel();
     else if (JournalPanelUI* journal = g_parts.journal.Get(); journal && journal->IsOpenOrOpening()) HandleJournal();
@@ -620,13 +639,12 @@ bool AutoPlayer::ChooseShopping() {
             }
         } else {
             const auto price = _rankPrice.find(want.type);
-            if (price == _rankPrice.end()) ++_planStep;
-            else if (price->second <= coins) _wantJournal = true;
+            if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
         }
     } else {
         for (RankType type : HandSteps) {
             const auto price = _rankPrice.find(static_cast<int>(type));
-            if (price != _rankPrice.end() && price->second <= coins) _wantJournal = true;
+            if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
         }
     }
     if (_wantJournal) {
@@ -708,6 +726,10 @@ void AutoPlayer::OnUpdate() {
         _mouseDown = false;
     }
     StepPointer();
+    if (shotSeconds > 0 && engine::Time::GameTime() >= _nextShotTime) {
+        _nextShotTime = engine::Time::GameTime() + shotSeconds;
+        TakeShot("");
+    }
     // The start menu: its start button, as a person clicks it.
     if (HandleMenu()) return;
     if (!FindParts()) return;

@@ -39,6 +39,10 @@ class AutoPlayer final : public engine::Component {
     float reachDistance = 1.6f;    // metres from a leaf at which it stops walking and aims
     float giveUpSeconds = 8.0f;    // a leaf that yields nothing for this long is left for a while
     float leaveAloneSeconds = 40.0f;
+    // Pictures while it plays: every shotSeconds of game time (0: none), and one of each
+    // cleared area's panel, named shotBase without its ".png" and a number.
+    double shotSeconds = 0;
+    std::string shotBase = "autoplay.png";
 
     void OnUpdate() override;
 
@@ -147,6 +151,10 @@ private:
     double _panelSince = -1;             // game time the panel in front was first seen
     void Tap(engine::KeyCode key);
     void CheckPending();
+    void TakeShot(const char* tag);
+    double _nextShotTime = 0;
+    int _shotNumber = 0;
+    bool _completionShot = false;
     std::vector<Purchase> _purchases;
 
     std::vector<LeafArea> _clearedAreas;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -91,6 +93,33 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
             << member;
     }
     EXPECT_EQ(engine::Json::Write(At(first.dump, {"player"})), engine::Json::Write(At(second.dump, {"player"})));
+}
+
+// Pictures while it plays: numbered after --screenshot's file, one every so many seconds of
+// game time from the menu on, each a real PNG; a spacing below a tenth of a second is refused.
+TEST(Autoplay, TakesNumberedPicturesWhileItPlays) {
+    engine::testing::TempDir data;
+    const std::string base = data.Path() + "/shot.png";
+    const auto r = RunProgram("leafyard", "--headless --autoplay --autoplay-shots 1 --screenshot " + base +
+                                              " --seed 1 --frames 100 --data-dir " + data.Path() + "/save",
+                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // 100 frames are 3.3 s: pictures at 0, 1, 2 and 3 s, and the last frame's at exit.
+    for (const char* name : {"shot-0001.png", "shot-0002.png", "shot-0003.png", "shot-0004.png", "shot.png"}) {
+        const std::string file = data.Path() + "/" + name;
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << name << "\n" << r.err;
+        char magic[4] = {};
+        in.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + "/shot-0005.png"));
+
+    for (const char* bad : {"0", "0.05", "soon"}) {
+        const auto refused = RunProgram("leafyard", std::string("--headless --autoplay-shots ") + bad, "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+        EXPECT_NE(refused.exitCode, 0) << bad;
+        EXPECT_NE(refused.err.find("--autoplay-shots needs seconds"), std::string::npos) << bad << "\n" << refused.err;
+    }
 }
 
 }  // namespace
