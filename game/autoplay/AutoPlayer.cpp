@@ -96,6 +96,19 @@ float WrapDegrees(float angle) {
     return angle - 180.0f;
 }
 
+// The memory the process holds now (resident set, kB), where the system tells it; -1 elsewhere.
+long ResidentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 float Horizontal(const engine::Vector3& a, const engine::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct Parts {
@@ -311,7 +324,14 @@ void AutoPlayer::StepCollect() {
         return;
     }
     const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
-    if (!WalkTo(leaf, reachDistance)) return;
+    // On the way, whatever the aim outlines is picked up too, as a person sweeping past does.
+    const bool aimHasLeaves = !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive();
+    if (!WalkTo(leaf, reachDistance)) {
+        if (aimHasLeaves) Click();
+        _tally.walkSeconds += engine::Time::DeltaTime();
+        return;
+    }
+    _tally.aimSeconds += engine::Time::DeltaTime();
     const float error = AimAt(leaf);
     if (error < 6.0f && !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive()) Click();
 }
@@ -702,10 +722,10 @@ void AutoPlayer::CheckAreas() {
         const LeafAreaInfo* row = info ? info->GetAreaName(area) : nullptr;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
         char line[256];
-        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld, upgrades bought %zu",
+        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld, upgrades bought %zu, memory %ld kB",
                       row && !row->areaName.empty() ? row->areaName.c_str() : "?", engine::EnumName(area).c_str(),
                       engine::Time::GameTime(), wall, static_cast<double>(player.CoinCount()),
-                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws), _purchases.size());
+                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws), _purchases.size(), ResidentKilobytes());
         engine::Log::Info(line);
     }
     const bool allClear = !player.HasActiveLeafArea();
@@ -747,6 +767,7 @@ void AutoPlayer::OnUpdate() {
     // A panel in front of the yard (the journal, a tool's purchase panel, the free upgrade after
     // an area): dealt with on screen.
     if (HandlePanels()) {
+        _tally.panelSeconds += engine::Time::DeltaTime();
         CheckAreas();
         return;
     }
@@ -765,9 +786,15 @@ void AutoPlayer::OnUpdate() {
             }
             StepCollect();
             break;
-        case Phase::Throw: StepThrow(); break;
+        case Phase::Throw:
+            _tally.binSeconds += engine::Time::DeltaTime();
+            StepThrow();
+            break;
         case Phase::Shop: _phase = Phase::Collect; break;
-        case Phase::Tool: StepTool(); break;
+        case Phase::Tool:
+            _tally.toolSeconds += engine::Time::DeltaTime();
+            StepTool();
+            break;
     }
     CheckAreas();
 }
@@ -781,6 +808,11 @@ engine::JsonValue AutoPlayer::DumpState() const {
     state.Add("gameTime", _tally.gameTime);
     state.Add("wallSeconds", _tally.wallSeconds);
     state.Add("coinsSpent", _tally.coinsSpent);
+    state.Add("walkSeconds", _tally.walkSeconds);
+    state.Add("aimSeconds", _tally.aimSeconds);
+    state.Add("binSeconds", _tally.binSeconds);
+    state.Add("panelSeconds", _tally.panelSeconds);
+    state.Add("toolSeconds", _tally.toolSeconds);
     // What was bought or taken, in order.
     engine::JsonValue bought = engine::JsonValue::MakeArray();
     for (const Purchase& p : _purchases) {

@@ -36,7 +36,7 @@ class AutoPlayer final : public engine::Component {
 
     // ---- settings
     int areasToClear = 0;          // stop after this many newly cleared areas; 0: every area
-    float reachDistance = 1.6f;    // metres from a leaf at which it stops walking and aims
+    float reachDistance = 2.5f;    // metres from a leaf at which it stops walking and aims
     float giveUpSeconds = 8.0f;    // a leaf that yields nothing for this long is left for a while
     float leaveAloneSeconds = 40.0f;
     // Pictures while it plays: every shotSeconds of game time (0: none), and one of each
@@ -54,6 +54,9 @@ class AutoPlayer final : public engine::Component {
         double gameTime = 0;
         double wallSeconds = 0;
         double coinsSpent = 0;
+        // Where the game time went: walking to leaves, standing and aiming or clicking at them,
+        // with the bin (walking there and throwing), in panels, on tools.
+        double walkSeconds = 0, aimSeconds = 0, binSeconds = 0, panelSeconds = 0, toolSeconds = 0;
     };
     // One purchase: what (an ability's RankType or a ToolType name), the price shown, when.
     struct Purchase {
