@@ -118,6 +118,8 @@ struct Platform {
     void AfterFrame() {
         for (const std::string& file : pendingScreenshots) WriteScreenshot(file);
         pendingScreenshots.clear();
+        // Pictures the game asked for (the demo player's every few seconds).
+        for (const std::string& file : Application::TakeScreenshotRequests()) WriteScreenshot(file);
         if (!window) return;
         if (QualitySettings::VSyncCount() != vsync) {
             vsync = QualitySettings::VSyncCount();
@@ -251,7 +253,7 @@ int App::Run(int argc, char** argv) {
     // The window comes first: the renderer and the input layer look at it.
     Input::Reset();
     Input::SetScreenSize(options.width, options.height);
-    const bool wantsPictures = !headless || !options.screenshot.empty() || platform.script.has_value();
+    const bool wantsPictures = !headless || !options.screenshot.empty() || platform.script.has_value() || options.autoplayShots > 0;
     if (wantsPictures) {
         SetSdlInputHints();
         WindowOptions windowOptions;

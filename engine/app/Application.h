@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,10 @@ public:
     static void SetFocused(bool focused) { _focused = focused; }
     static void SetForceTouchUi(bool force) { _forceTouchUi = force; }
     static void ResetQuit() { _quitRequested = false; }
+    // Asks for a PNG of the frame being drawn, written once it is drawn (a run that draws
+    // nothing logs an error instead). The app takes the requests after each frame.
+    static void RequestScreenshot(std::string file) { _screenshotRequests.push_back(std::move(file)); }
+    static std::vector<std::string> TakeScreenshotRequests() { return std::exchange(_screenshotRequests, {}); }
 
 private:
     static inline int _targetFrameRate = -1;
@@ -42,6 +47,7 @@ private:
     static inline bool _focused = true;
     static inline bool _forceTouchUi = false;
     static inline std::string _dataPath;
+    static inline std::vector<std::string> _screenshotRequests;
 };
 
 // Rendering quality switches: vertical sync and the quality level.

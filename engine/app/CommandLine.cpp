@@ -44,6 +44,14 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
             if (!ParseNumber(*v, n) || n < 1) return "--autoplay-areas needs a number of areas, 1 or more (got '" + std::string(*v) + "')";
             out.autoplay = true;
             out.autoplayAreas = n;
+        } else if (flag == "--autoplay-shots") {
+            auto v = value(flag);
+            if (!v) return missing(flag);
+            double seconds = 0;
+            if (!ParseNumber(*v, seconds) || !(seconds >= 0.1) || seconds > 1e6)
+                return "--autoplay-shots needs seconds between pictures, 0.1 or more (got '" + std::string(*v) + "')";
+            out.autoplay = true;
+            out.autoplayShots = seconds;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -132,6 +140,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --autoplay           a demo player plays from the save it finds until every area is\n"
            "                       clear, through the same input as a person (headless: to its end)\n"
            "  --autoplay-areas N   the demo player stops once N areas are clear\n"
+           "  --autoplay-shots S   the demo player takes a picture every S seconds of game time,\n"
+           "                       named after --screenshot's file (shot-0001.png, ...) or autoplay-0001.png\n"
            "  --save-every N       for crash tests: change the game a little and save it every N\n"
            "                       frames, printing \"saved K\" once save K is on disk\n"
            "  --stress-leaves N    play the yard with N leaves; it is baked once into\n"

@@ -25,6 +25,7 @@ struct CommandLine {
     bool frameStats = false;            // print the frame time figures at exit
     bool autoplay = false;              // the demo player plays the game
     int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
+    double autoplayShots = 0;           // seconds of game time between the demo player's pictures; 0: none
     std::optional<std::int64_t> saveEvery;  // tests: save every N frames (App::saveDrill)
     std::optional<std::int64_t> stressLeaves;  // play a yard of this many leaves (baked once)
 

@@ -98,14 +98,16 @@ namespace {
 // What the command line asked of the demo player.
 bool g_autoplay = false;
 int g_autoplayAreas = 0;
+double g_autoplayShots = 0;
+std::string g_autoplayShotBase;
 }  // namespace
 
 void InstallGame(engine::App& app) {
-    app.readCommandLine = [&app](const engine::CommandLine& options) {
+    app.readCommandLine = [](const engine::CommandLine& options) {
         g_autoplay = options.autoplay;
         g_autoplayAreas = options.autoplayAreas;
-        // The demo player plays the yard: without --scene it starts there, not on the menu.
-        if (g_autoplay) app.defaultScenes = {"MainScene"};
+        g_autoplayShots = options.autoplayShots;
+        g_autoplayShotBase = options.screenshot.empty() ? "autoplay.png" : options.screenshot;
     };
     app.registerTypes = [] {
         RegisterGameTypes();
@@ -113,7 +115,10 @@ void InstallGame(engine::App& app) {
         if (g_autoplay) {
             // Kept across scene loads: it plays whatever scene the game is in.
             engine::GameObject* demo = engine::World::Current().CreateGameObjectInScene("AutoPlayer", engine::World::PersistentScene);
-            demo->AddComponent<AutoPlayer>()->areasToClear = g_autoplayAreas;
+            AutoPlayer* player = demo->AddComponent<AutoPlayer>();
+            player->areasToClear = g_autoplayAreas;
+            player->shotSeconds = g_autoplayShots;
+            player->shotBase = g_autoplayShotBase;
         }
         // On the desktop a stand-in plays the phone's host activity.
         auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{});

@@ -16,11 +16,23 @@
 #include "game/handling/TrashBin.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/tools/SceneTool.h"
+#include "game/tools/SceneToolUI.h"
+#include "game/ui/JournalPanelUI.h"
+#include "game/ui/LeafAreaCompletedUpgradeUI.h"
+#include "game/ui/LeafAreaFreeUpgradeItemUI.h"
+#include "game/ui/MenuManager.h"
 #include "game/ui/PanelStack.h"
+#include "game/ui/RankItem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 // Control: every frame the look is a mouse motion that covers half the angle still to turn
 // (in pixels, from the engine's pixels-to-look factor and the player's sensitivity), so it
@@ -32,9 +44,49 @@
 // leaveAloneSeconds, so a leaf under a bench or behind a rail does not hold up the game; it is
 // tried again later, and the area still completes with it when it can be reached at all.
 
+//
+// Shopping: it reads prices where a player sees them, the journal's upgrade rows (the new
+// game's journal is turned to that tab once to look) and a tool's purchase panel (a tool whose
+// price it has not seen yet is walked to and looked at). With its hands empty it goes for the
+// next thing on its list once the coins shown pay for it: the medium bag (four times the load
+// a trip to the bin), a quicker hand and more leaves a click, then the large bag; after that
+// whichever of the hand's steps is cheapest. A cleared area's free step goes to the leaves per
+// click first. Every button is clicked on screen at the centre of where it is laid out.
+
 namespace game {
 
 namespace {
+
+// The shopping list, in order: each waits for the one before it.
+struct Want {
+    bool tool;
+    int type;
+};
+const Want ShoppingList[] = {
+    {true, static_cast<int>(ToolType::MediumLeafBag)},
+    {false, static_cast<int>(RankType::CollectTime)},
+    {false, static_cast<int>(RankType::CollectLeafCount)},
+    {true, static_cast<int>(ToolType::HighLeafBag)},
+};
+// What is bought afterwards (the cheapest step first) and what a free step goes to, in order.
+const RankType HandSteps[] = {RankType::CollectLeafCount, RankType::CollectTime, RankType::ContinuesCollect};
+
+// The price a row or panel shows ("$25", "25.00"): the first number in the text.
+float ShownPrice(const engine::Text* text, float fallback) {
+    if (!text) return fallback;
+    const std::string& t = text->GetText();
+    const std::size_t at = t.find_first_of("0123456789");
+    if (at == std::string::npos) return fallback;
+    try {
+        std::string digits;
+        for (std::size_t i = at; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'); ++i) {
+            if (t[i] != ',') digits += t[i];
+        }
+        return std::stof(digits);
+    } catch (...) {
+        return fallback;
+    }
+}
 
 constexpr float Rad2Deg = 57.29577951f;
 
@@ -44,9 +96,27 @@ float WrapDegrees(float angle) {
     return angle - 180.0f;
 }
 
+// The memory the process holds now (resident set, kB), where the system tells it; -1 elsewhere.
+long ResidentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb;
+}
+
 float Horizontal(const engine::Vector3& a, const engine::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct Parts {
+    // The yard's panels, found once (a search of every object is not for every frame).
+    engine::Ref<SceneToolUI> toolPanel;
+    engine::Ref<LeafAreaCompletedUpgradeUI> completion;
+    engine::Ref<JournalPanelUI> journal;
+    engine::Ref<TrashBin> binRef;
     PlayerManager* player = nullptr;
     LeafManager* leaves = nullptr;
     PlayerLeafSelectionManager* aim = nullptr;
@@ -67,7 +137,18 @@ bool AutoPlayer::FindParts() {
         p.move = p.player->GetGameObject().GetComponent<PlayerMoveManager>();
     }
     if (p.aim && p.aim->selectionCamera.Get()) p.eyes = &p.aim->selectionCamera->GetTransform();
-    p.bin = engine::World::Current().FindObjectOfType<TrashBin>();
+    engine::World& world = engine::World::Current();
+    if (!g_parts.binRef.Get() || g_parts.player != p.player) {
+        g_parts.binRef = world.FindObjectOfType<TrashBin>();
+        g_parts.toolPanel = world.FindObjectOfType<SceneToolUI>(engine::IncludeInactive::Yes);
+        g_parts.completion = world.FindObjectOfType<LeafAreaCompletedUpgradeUI>(engine::IncludeInactive::Yes);
+        g_parts.journal = world.FindObjectOfType<JournalPanelUI>(engine::IncludeInactive::Yes);
+    }
+    p.bin = g_parts.binRef.Get();
+    p.toolPanel = g_parts.toolPanel;
+    p.completion = g_parts.completion;
+    p.journal = g_parts.journal;
+    p.binRef = g_parts.binRef;
     g_parts = p;
     return p.player && p.leaves && p.aim && p.move && p.eyes && p.bin;
 }
@@ -243,7 +324,14 @@ void AutoPlayer::StepCollect() {
         return;
     }
     const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
-    if (!WalkTo(leaf, reachDistance)) return;
+    // On the way, whatever the aim outlines is picked up too, as a person sweeping past does.
+    const bool aimHasLeaves = !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive();
+    if (!WalkTo(leaf, reachDistance)) {
+        if (aimHasLeaves) Click();
+        _tally.walkSeconds += engine::Time::DeltaTime();
+        return;
+    }
+    _tally.aimSeconds += engine::Time::DeltaTime();
     const float error = AimAt(leaf);
     if (error < 6.0f && !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive()) Click();
 }
@@ -288,6 +376,338 @@ void AutoPlayer::StepThrow() {
     }
 }
 
+void AutoPlayer::TakeShot(const char* tag) {
+    std::string stem = shotBase;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    char number[32];
+    std::snprintf(number, sizeof number, "-%04d", ++_shotNumber);
+    engine::Application::RequestScreenshot(stem + number + tag + ".png");
+}
+
+void AutoPlayer::Tap(engine::KeyCode key) {
+    Press(key);
+    _taps.push_back(key);
+}
+
+bool AutoPlayer::PointerBusy() const {
+    return _pointerStage != 0 || engine::Time::GameTime() - _pointerDoneAt < 0.4;
+}
+
+bool AutoPlayer::ClickOnScreen(engine::GameObject& target) {
+    if (PointerBusy() || !target.IsActiveInHierarchy()) return false;
+    const engine::Rect r = engine::RectTransform::FrameOf(target).ScreenRect();
+    // Laid out from the bottom-left; the pointer counts from the top-left.
+    const engine::Vector2 centre{r.x + r.width * 0.5f, static_cast<float>(engine::Screen::Height()) - (r.y + r.height * 0.5f)};
+    engine::Input::Feed(engine::InputEvent::MousePlace(centre));
+    _pointerStage = 1;
+    ++_tally.clicks;
+    return true;
+}
+
+void AutoPlayer::StepPointer() {
+    if (_pointerStage == 1) {
+        engine::Input::Feed(engine::InputEvent::MouseButtonDown(0));
+        _pointerStage = 2;
+    } else if (_pointerStage == 2) {
+        engine::Input::Feed(engine::InputEvent::MouseButtonUp(0));
+        _pointerStage = 0;
+        _pointerDoneAt = engine::Time::GameTime();
+    }
+}
+
+void AutoPlayer::Bought(std::string what, float price, bool free) {
+    Purchase p{std::move(what), price, engine::Time::GameTime(), free};
+    if (!free) _tally.coinsSpent += price;
+    char line[200];
+    std::snprintf(line, sizeof line, "autoplay: %s %s%s at %.1f s game time", free ? "took" : "bought", p.what.c_str(),
+                  free ? " for free" : (" for " + std::to_string(static_cast<int>(std::lround(price))) + " coins").c_str(),
+                  p.gameTime);
+    engine::Log::Info(line);
+    _purchases.push_back(std::move(p));
+}
+
+void AutoPlayer::CheckPending() {
+    if (_pendingKind == 0) return;
+    const double now = engine::Time::GameTime();
+    bool done = false;
+    std::string what;
+    if (_pendingKind == 1) {
+        const RankType type = static_cast<RankType>(_pendingType);
+        done = g_parts.player->GetRank(type) > _pendingBefore;
+        what = engine::EnumName(type) + " " + std::to_string(_pendingBefore + 1);
+    } else {
+        // The tool left the yard.
+        std::vector<SceneTool*> tools;
+        engine::World::Current().FindObjectsOfType(tools);
+        done = std::none_of(tools.begin(), tools.end(), [&](SceneTool* t) {
+            return t->HasToolInfo() && static_cast<int>(t->GetToolType()) == _pendingType;
+        });
+        what = engine::EnumName(static_cast<ToolType>(_pendingType));
+    }
+    if (done) {
+        Bought(what, _pendingPrice, _pendingFree);
+        // The next step's price is on the journal's row, not seen yet.
+        if (_pendingKind == 1) _rankPrice.erase(_pendingType);
+        if (!_pendingFree && _planStep < std::size(ShoppingList) && ShoppingList[_planStep].tool == (_pendingKind == 2) &&
+            ShoppingList[_planStep].type == _pendingType) {
+            ++_planStep;
+        }
+        _pendingKind = 0;
+    } else if (now - _pendingAt > 5.0) {
+        _pendingKind = 0;  // the click missed; what is still wanted is tried again
+    }
+}
+
+bool AutoPlayer::HandleMenu() {
+    // Once in the yard there is no menu to look for.
+    if (PlayerManager::Instance()) return false;
+    MenuManager* menu = engine::World::Current().FindObjectOfType<MenuManager>();
+    if (!menu) return false;
+    if (_panelSince < 0) _panelSince = engine::Time::GameTime();
+    // A moment to look at the title, as a person would; then the start button.
+    if (!menu->IsLoading() && menu->startButton.Get() && engine::Time::GameTime() - _panelSince > 1.0) {
+        ClickOnScreen(menu->startButton->GetGameObject());
+    }
+    return true;
+}
+
+void AutoPlayer::HandleCompletion() {
+    LeafAreaCompletedUpgradeUI* panel = g_parts.completion.Get();
+    if (!panel) return;
+    if (!panel->upgradeConsumed && _pendingKind == 0) {
+        // The free step: the leaves per click first, then the rest of the hand, then any.
+        LeafAreaFreeUpgradeItemUI* best = nullptr;
+        int bestOrder = 1 << 20;
+        for (const auto& ref : panel->itemPool) {
+            LeafAreaFreeUpgradeItemUI* row = ref.Get();
+            if (!row || !row->GetGameObject().IsActiveInHierarchy() || !row->upgradeButton.Get()) continue;
+            if (!row->upgradeButton->IsInteractable()) continue;
+            const auto it = std::find(std::begin(HandSteps), std::end(HandSteps), row->rankType);
+            const int order = it != std::end(HandSteps) ? static_cast<int>(it - std::begin(HandSteps)) : 100 + static_cast<int>(row->rankType);
+            if (order < bestOrder) bestOrder = order, best = row;
+        }
+        if (best) {
+            if (ClickOnScreen(best->upgradeButton->GetGameObject())) {
+                _pendingKind = 1;
+                _pendingType = static_cast<int>(best->rankType);
+                _pendingBefore = g_parts.player->GetRank(best->rankType);
+                _pendingPrice = 0;
+                _pendingFree = true;
+                _pendingAt = engine::Time::GameTime();
+            }
+            return;
+        }
+    }
+    if (_pendingKind != 0) return;
+    if (panel->continueButton.Get()) ClickOnScreen(panel->continueButton->GetGameObject());
+}
+
+void AutoPlayer::HandleJournal() {
+    JournalPanelUI* journal = g_parts.journal.Get();
+    if (!journal || journal->CurrentState() != JournalPanelUI::State::Open) return;
+    if (!_wantJournal || _pendingKind != 0) {
+        if (_pendingKind == 0 && !PointerBusy() && !_keys[static_cast<int>(engine::KeyCode::Escape)]) Tap(engine::KeyCode::Escape);
+        return;
+    }
+    if (journal->SelectedTab() != ToogleType::Upgrade) {
+        for (const JournalPage& page : journal->journalList) {
+            if (page.type == ToogleType::Upgrade && page.toogleButton.Get()) ClickOnScreen(page.toogleButton->GetGameObject());
+        }
+        return;
+    }
+    if (PointerBusy()) return;
+    std::vector<RankItem*> rows;
+    engine::World::Current().FindObjectsOfType(rows);
+    const float coins = g_parts.player->CoinCount();
+    RankItem* buy = nullptr;
+    for (RankItem* row : rows) {
+        const int type = static_cast<int>(row->rankType);
+        _rankSeen[type] = row->currentRank;
+        if (row->IsMaxRank()) {
+            _rankPrice[type] = 1e30f;
+            continue;
+        }
+        _rankPrice[type] = ShownPrice(row->rankItemNeedCoinText.Get(), row->coastCoin);
+    }
+    const auto affordable = [&](RankItem* row) {
+        return row && !row->IsMaxRank() && !row->CanUpgradeByAd() && row->upgradeButton.Get() && row->upgradeButton->IsInteractable() &&
+               _rankPrice[static_cast<int>(row->rankType)] <= coins;
+    };
+    const auto rowOf = [&](RankType type) -> RankItem* {
+        for (RankItem* row : rows)
+            if (row->rankType == type) return row;
+        return nullptr;
+    };
+    if (_planStep < std::size(ShoppingList)) {
+        const Want& want = ShoppingList[_planStep];
+        if (!want.tool) {
+            // A step of the hand is taken when the coins pay for it at this look, else the list
+            // goes on (the free steps may have made it dearer than it was).
+            RankItem* row = rowOf(static_cast<RankType>(want.type));
+            if (row && affordable(row)) buy = row;
+            else ++_planStep;
+        }
+    } else {
+        for (RankType type : HandSteps) {
+            RankItem* row = rowOf(type);
+            if (affordable(row) && (!buy || _rankPrice[static_cast<int>(type)] < _rankPrice[static_cast<int>(buy->rankType)])) buy = row;
+        }
+    }
+    if (!buy) {
+        _wantJournal = false;  // nothing to buy now: closed on the next frame
+        _nextShopTime = engine::Time::GameTime() + 15.0;
+        return;
+    }
+    if (ClickOnScreen(buy->upgradeButton->GetGameObject())) {
+        _pendingKind = 1;
+        _pendingType = static_cast<int>(buy->rankType);
+        _pendingBefore = g_parts.player->GetRank(buy->rankType);
+        _pendingPrice = _rankPrice[_pendingType];
+        _pendingFree = false;
+        _pendingAt = engine::Time::GameTime();
+    }
+}
+
+void AutoPlayer::HandleToolPanel() {
+    SceneToolUI* panel = g_parts.toolPanel.Get();
+    if (!panel || panel->IsSliding() || !panel->IsOpen() || _pendingKind != 0 || PointerBusy()) return;
+    SceneTool* tool = panel->CurrentSceneTool();
+    if (!tool || !tool->HasToolInfo()) return;
+    const int type = static_cast<int>(tool->GetToolType());
+    const float price = ShownPrice(panel->toolCoin.Get(), tool->ToolCoin());
+    _toolPrice[type] = price;
+    const bool wanted = type == _wantTool;
+    if (wanted && price <= g_parts.player->CoinCount() && panel->buyButton.Get() && panel->buyButton->IsInteractable()) {
+        if (ClickOnScreen(panel->buyButton->GetGameObject())) {
+            _pendingKind = 2;
+            _pendingType = type;
+            _pendingPrice = price;
+            _pendingFree = false;
+            _pendingAt = engine::Time::GameTime();
+        }
+        return;
+    }
+    // Too dear for now (the price is remembered), or not the one wanted: back to the yard.
+    _wantTool = -1;
+    if (panel->cancelButton.Get()) ClickOnScreen(panel->cancelButton->GetGameObject());
+}
+
+bool AutoPlayer::HandlePanels() {
+    SceneToolUI* toolPanel = g_parts.toolPanel.Get();
+    LeafAreaCompletedUpgradeUI* completion = g_parts.completion.Get();
+    const bool toolOpen = toolPanel && (toolPanel->IsOpen() || toolPanel->IsSliding());
+    const bool completionOpen = completion && completion->IsPanelShown();
+    if (!toolOpen && !completionOpen && !PanelStack::AnyOpen() && _pointerStage == 0) {
+        if (_panelSince >= 0) {
+            // Back in the yard: the pointer to the middle, where the crosshair is.
+            engine::Input::Feed(engine::InputEvent::MousePlace(
+                {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.5f}));
+        }
+        _panelSince = -1;
+        _completionShot = false;
+        return false;
+    }
+    Release(engine::KeyCode::W);
+    Release(engine::KeyCode::Q);
+    Release(engine::KeyCode::Space);
+    const double now = engine::Time::GameTime();
+    if (_panelSince < 0) _panelSince = now;
+    // Panels slide in; a person waits for them to settle before pointing.
+    if (now - _panelSince < 0.8 || _pointerStage != 0) return true;
+    if (completionOpen && shotSeconds > 0 && !_completionShot) {
+        _completionShot = true;
+        TakeShot("-cleared");
+    }
+    if (!completionOpen) _completionShot = false;
+    if (completionOpen) HandleCompletion();
+    else if (toolOpen) HandleToolPanel();
+    else if (JournalPanelUI* journal = g_parts.journal.Get(); journal && journal->IsOpenOrOpening()) HandleJournal();
+    else if (now - _lastEscapeTime > 0.5 && !PointerBusy()) {
+        // Any other panel: closed, as a player who only wants to play on does.
+        _lastEscapeTime = now;
+        Tap(engine::KeyCode::Escape);
+    }
+    return true;
+}
+
+bool AutoPlayer::ChooseShopping() {
+    const float coins = g_parts.player->CoinCount();
+    if (_rankPrice.empty()) {
+        _wantJournal = true;  // a first look at the prices
+    } else if (_planStep < std::size(ShoppingList)) {
+        const Want& want = ShoppingList[_planStep];
+        if (want.tool) {
+            const auto price = _toolPrice.find(want.type);
+            // A price not seen yet is worth a walk once there is something to pay with.
+            if (price == _toolPrice.end() ? coins >= 5.0f : price->second <= coins) {
+                std::vector<SceneTool*> tools;
+                engine::World::Current().FindObjectsOfType(tools);
+                const bool there = std::any_of(tools.begin(), tools.end(), [&](SceneTool* t) {
+                    return t->CanBeInspected() && static_cast<int>(t->GetToolType()) == want.type;
+                });
+                if (!there) {
+                    ++_planStep;  // owned already
+                    return false;
+                }
+                _wantTool = want.type;
+                _phase = Phase::Tool;
+                _toolStarted = engine::Time::GameTime();
+                _toolClicked = false;
+                _path.clear();
+                _pathIndex = 0;
+                return true;
+            }
+        } else {
+            const auto price = _rankPrice.find(want.type);
+            if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
+        }
+    } else {
+        for (RankType type : HandSteps) {
+            const auto price = _rankPrice.find(static_cast<int>(type));
+            if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
+        }
+    }
+    if (_wantJournal) {
+        Release(engine::KeyCode::W);
+        Tap(engine::KeyCode::J);
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::StepTool() {
+    const double now = engine::Time::GameTime();
+    SceneTool* tool = nullptr;
+    std::vector<SceneTool*> tools;
+    engine::World::Current().FindObjectsOfType(tools);
+    for (SceneTool* t : tools) {
+        if (t->CanBeInspected() && static_cast<int>(t->GetToolType()) == _wantTool) tool = t;
+    }
+    const auto back = [&] {
+        Release(engine::KeyCode::W);
+        _wantTool = -1;
+        _phase = Phase::Collect;
+        _path.clear();
+        _pathIndex = 0;
+        _nextShopTime = now + 20.0;
+    };
+    if (!tool || _wantTool < 0 || now - _toolStarted > 90.0) {
+        back();
+        return;
+    }
+    const engine::Vector3 at = tool->GetTransform().Position();
+    const engine::Vector3 look = at + engine::Vector3{0, 0.5f, 0};
+    if (Horizontal(Feet(), at) > 2.4f) {
+        const int cell = _navigator.NearestWalkable(at, 3.0f);
+        WalkTo(cell >= 0 ? _navigator.CellCentre(cell) : at, 0.3f);
+        return;
+    }
+    Release(engine::KeyCode::W);
+    Release(engine::KeyCode::Space);
+    const float error = AimAt(look);
+    if (error < 5.0f && g_parts.aim->CurrentSceneTool() == tool && !_mouseDown) Click();
+}
+
 void AutoPlayer::CheckAreas() {
     PlayerManager& player = *g_parts.player;
     std::vector<LeafArea> order;
@@ -302,10 +722,10 @@ void AutoPlayer::CheckAreas() {
         const LeafAreaInfo* row = info ? info->GetAreaName(area) : nullptr;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
         char line[256];
-        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld",
+        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld, upgrades bought %zu, memory %ld kB",
                       row && !row->areaName.empty() ? row->areaName.c_str() : "?", engine::EnumName(area).c_str(),
                       engine::Time::GameTime(), wall, static_cast<double>(player.CoinCount()),
-                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws));
+                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws), _purchases.size(), ResidentKilobytes());
         engine::Log::Info(line);
     }
     const bool allClear = !player.HasActiveLeafArea();
@@ -319,10 +739,19 @@ void AutoPlayer::CheckAreas() {
 
 void AutoPlayer::OnUpdate() {
     if (_finished) return;
+    for (engine::KeyCode key : _taps) Release(key);
+    _taps.clear();
     if (_mouseDown && --_releaseMouseIn <= 0) {
         engine::Input::Feed(engine::InputEvent::MouseButtonUp(0));
         _mouseDown = false;
     }
+    StepPointer();
+    if (shotSeconds > 0 && engine::Time::GameTime() >= _nextShotTime) {
+        _nextShotTime = engine::Time::GameTime() + shotSeconds;
+        TakeShot("");
+    }
+    // The start menu: its start button, as a person clicks it.
+    if (HandleMenu()) return;
     if (!FindParts()) return;
     if (!_navigator.IsBuilt()) {
         BuildNavigator();
@@ -330,19 +759,16 @@ void AutoPlayer::OnUpdate() {
         _startFrames = -1;
         CheckAreas();
         _startFrames = 0;
-        _wallStart = std::chrono::steady_clock::now();
+        _panelSince = -1;
     }
     _tally.gameTime = engine::Time::GameTime();
     _tally.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-    // A panel in front of the yard (the journal at a new game's start, the free upgrade after an
-    // area): closed with Escape, as a player who only wants to play on does.
-    if (PanelStack::AnyOpen()) {
-        Release(engine::KeyCode::W);
-        Release(engine::KeyCode::Q);
-        if (engine::Time::GameTime() - _lastEscapeTime > 0.5) {
-            _lastEscapeTime = engine::Time::GameTime();
-            Press(engine::KeyCode::Escape);
-        }
+    CheckPending();
+    // A panel in front of the yard (the journal, a tool's purchase panel, the free upgrade after
+    // an area): dealt with on screen.
+    if (HandlePanels()) {
+        _tally.panelSeconds += engine::Time::DeltaTime();
+        CheckAreas();
         return;
     }
     Release(engine::KeyCode::Escape);
@@ -352,8 +778,23 @@ void AutoPlayer::OnUpdate() {
             if (_startFrames++ == 2) Click();
             if (_startFrames > 6) _phase = Phase::Collect;
             return;
-        case Phase::Collect: StepCollect(); break;
-        case Phase::Throw: StepThrow(); break;
+        case Phase::Collect:
+            if (g_parts.player->CollectedLeafCount() == 0 && g_parts.player->CollectingLeafCount() == 0 &&
+                engine::Time::GameTime() >= _nextShopTime && _pendingKind == 0) {
+                _nextShopTime = engine::Time::GameTime() + 2.0;
+                if (ChooseShopping()) break;
+            }
+            StepCollect();
+            break;
+        case Phase::Throw:
+            _tally.binSeconds += engine::Time::DeltaTime();
+            StepThrow();
+            break;
+        case Phase::Shop: _phase = Phase::Collect; break;
+        case Phase::Tool:
+            _tally.toolSeconds += engine::Time::DeltaTime();
+            StepTool();
+            break;
     }
     CheckAreas();
 }
@@ -366,6 +807,23 @@ engine::JsonValue AutoPlayer::DumpState() const {
     state.Add("throws", static_cast<std::int64_t>(_tally.throws));
     state.Add("gameTime", _tally.gameTime);
     state.Add("wallSeconds", _tally.wallSeconds);
+    state.Add("coinsSpent", _tally.coinsSpent);
+    state.Add("walkSeconds", _tally.walkSeconds);
+    state.Add("aimSeconds", _tally.aimSeconds);
+    state.Add("binSeconds", _tally.binSeconds);
+    state.Add("panelSeconds", _tally.panelSeconds);
+    state.Add("toolSeconds", _tally.toolSeconds);
+    // What was bought or taken, in order.
+    engine::JsonValue bought = engine::JsonValue::MakeArray();
+    for (const Purchase& p : _purchases) {
+        engine::JsonValue row = engine::JsonValue::MakeObject();
+        row.Add("what", p.what);
+        row.Add("price", static_cast<double>(p.price));
+        row.Add("free", p.free);
+        row.Add("gameTime", p.gameTime);
+        bought.Push(std::move(row));
+    }
+    state.Add("bought", std::move(bought));
     return state;
 }
 

@@ -20,6 +20,7 @@ class LeafManager;
 class PlayerLeafSelectionManager;
 class PlayerMoveManager;
 class TrashBin;
+class SceneTool;
 
 // The demo player (--autoplay): plays the yard as a person would, through the same input path
 // as the keyboard and mouse (events fed to the engine's input, one frame ahead), never by
@@ -35,9 +36,13 @@ class AutoPlayer final : public engine::Component {
 
     // ---- settings
     int areasToClear = 0;          // stop after this many newly cleared areas; 0: every area
-    float reachDistance = 1.6f;    // metres from a leaf at which it stops walking and aims
+    float reachDistance = 2.5f;    // metres from a leaf at which it stops walking and aims
     float giveUpSeconds = 8.0f;    // a leaf that yields nothing for this long is left for a while
     float leaveAloneSeconds = 40.0f;
+    // Pictures while it plays: every shotSeconds of game time (0: none), and one of each
+    // cleared area's panel, named shotBase without its ".png" and a number.
+    double shotSeconds = 0;
+    std::string shotBase = "autoplay.png";
 
     void OnUpdate() override;
 
@@ -48,13 +53,25 @@ class AutoPlayer final : public engine::Component {
         std::int64_t throws = 0;  // presses of the discard key
         double gameTime = 0;
         double wallSeconds = 0;
+        double coinsSpent = 0;
+        // Where the game time went: walking to leaves, standing and aiming or clicking at them,
+        // with the bin (walking there and throwing), in panels, on tools.
+        double walkSeconds = 0, aimSeconds = 0, binSeconds = 0, panelSeconds = 0, toolSeconds = 0;
     };
+    // One purchase: what (an ability's RankType or a ToolType name), the price shown, when.
+    struct Purchase {
+        std::string what;
+        float price = 0;
+        double gameTime = 0;
+        bool free = false;  // the free upgrade of a cleared area
+    };
+    const std::vector<Purchase>& Purchases() const { return _purchases; }
     const Tally& GetTally() const { return _tally; }
     bool IsFinished() const { return _finished; }
     engine::JsonValue DumpState() const;
 
 private:
-    enum class Phase { Start, Collect, Throw };
+    enum class Phase { Start, Collect, Throw, Shop, Tool };
 
     bool FindParts();
     void BuildNavigator();
@@ -72,6 +89,21 @@ private:
     void StepThrow();
     void CheckAreas();
     int PickLeaf();
+    // On-screen buttons: the pointer goes to the centre of `target` as laid out now, the button
+    // goes down the next frame and up the one after. False while a click is under way or the
+    // last one was a moment ago.
+    bool ClickOnScreen(engine::GameObject& target);
+    void StepPointer();
+    bool PointerBusy() const;
+    bool HandleMenu();
+    bool HandlePanels();
+    void HandleJournal();
+    void HandleCompletion();
+    void HandleToolPanel();
+    // What to get next and whether it is time to go for it (hands empty, coins enough).
+    bool ChooseShopping();
+    void StepTool();
+    void Bought(std::string what, float price, bool free);
     engine::Vector3 Feet() const;
     engine::Vector3 Eye() const;
 
@@ -96,6 +128,37 @@ private:
     double _throwStarted = 0;
     double _throwPressedAt = -1e9;
     double _lastEscapeTime = -1e9;
+
+    // The pointer on screen while a panel is open.
+    int _pointerStage = 0;  // 0 idle, 1 placed, 2 down
+    double _pointerDoneAt = -1e9;
+    // Prices a player has seen: the journal's rows and the purchase panel of each tool.
+    std::unordered_map<int, float> _rankPrice;  // RankType → price of its next step
+    std::unordered_map<int, float> _toolPrice;  // ToolType → price
+    std::unordered_map<int, int> _rankSeen;     // RankType → rank shown when last looked
+    bool _wantJournal = false;   // open the journal to buy something
+    int _wantTool = -1;          // ToolType walked to, or -1
+    double _toolStarted = 0;
+    double _nextShopTime = 0;
+    bool _toolClicked = false;
+    float _coinsAtClick = 0;
+    // A purchase clicked and not yet seen to happen (the pips fill, the tool leaves the yard).
+    int _pendingKind = 0;  // 0 none, 1 an ability step, 2 a tool
+    int _pendingType = 0;
+    int _pendingBefore = 0;
+    float _pendingPrice = 0;
+    bool _pendingFree = false;
+    double _pendingAt = -1e9;
+    std::size_t _planStep = 0;  // how far down the shopping list
+    std::vector<engine::KeyCode> _taps;  // keys pressed this frame, let go the next
+    double _panelSince = -1;             // game time the panel in front was first seen
+    void Tap(engine::KeyCode key);
+    void CheckPending();
+    void TakeShot(const char* tag);
+    double _nextShotTime = 0;
+    int _shotNumber = 0;
+    bool _completionShot = false;
+    std::vector<Purchase> _purchases;
 
     std::vector<LeafArea> _clearedAreas;
     Tally _tally;

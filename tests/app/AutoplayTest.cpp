@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +35,8 @@ struct DemoRun {
 DemoRun Autoplay(int areas) {
     engine::testing::TempDir data;
     // A frame limit far beyond what the areas take, so a demo that stalls fails instead of hanging.
-    const auto r = RunProgram("leafyard", "--headless --scene MainScene --autoplay-areas " + std::to_string(areas) +
+    // From the start menu, as the game opens.
+    const auto r = RunProgram("leafyard", "--headless --autoplay-areas " + std::to_string(areas) +
                                               " --seed 1 --frames 150000 --dump-state --data-dir " + data.Path(),
                               "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
     DemoRun run;
@@ -55,10 +58,21 @@ TEST(Autoplay, ClearsThePorchAndTheEntranceFromAFreshSave) {
     }
     EXPECT_EQ(At(run.dump, {"player", "activeLeafArea"}).AsString(), "CheDao");
     // Paid through the bin: 1,500 porch leaves at 0.01 and the entrance's 2,500 at 0.01, less
-    // what is still carried when the last leaf lands (at most a load of 50).
+    // what is still carried when the last leaf lands, and less what it bought.
     const double coins = At(run.dump, {"player", "coinCount"}).AsDouble();
     const double carried = static_cast<double>(At(run.dump, {"player", "collectedLeafCount"}).AsInteger());
-    EXPECT_NEAR(coins + carried * 0.01, 40.0, 0.05);
+    const double spent = At(run.dump, {"autoplay", "coinsSpent"}).AsDouble();
+    EXPECT_NEAR(coins + spent + carried * 0.01, 40.0, 0.05);
+    // The porch's free step goes to the leaves per click; the medium bag is bought with the
+    // entrance's coins, through its purchase panel, and carried at once.
+    const engine::JsonValue& bought = At(run.dump, {"autoplay", "bought"});
+    ASSERT_GE(bought.Size(), 2u) << run.err;
+    EXPECT_EQ(At(bought.AsArray()[0], {"what"}).AsString(), "CollectLeafCount 1");
+    EXPECT_TRUE(At(bought.AsArray()[0], {"free"}).AsBool());
+    EXPECT_EQ(At(bought.AsArray()[1], {"what"}).AsString(), "MediumLeafBag");
+    EXPECT_DOUBLE_EQ(At(bought.AsArray()[1], {"price"}).AsDouble(), 25.0);
+    EXPECT_DOUBLE_EQ(spent, 25.0);
+    EXPECT_EQ(At(run.dump, {"player", "maxCollectedLeafCount"}).AsInteger(), 200);
     EXPECT_GT(At(run.dump, {"autoplay", "clicks"}).AsInteger(), 0);
     EXPECT_GT(At(run.dump, {"autoplay", "throws"}).AsInteger(), 0);
     // One log line per area, in the order they were cleared.
@@ -79,6 +93,33 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
             << member;
     }
     EXPECT_EQ(engine::Json::Write(At(first.dump, {"player"})), engine::Json::Write(At(second.dump, {"player"})));
+}
+
+// Pictures while it plays: numbered after --screenshot's file, one every so many seconds of
+// game time from the menu on, each a real PNG; a spacing below a tenth of a second is refused.
+TEST(Autoplay, TakesNumberedPicturesWhileItPlays) {
+    engine::testing::TempDir data;
+    const std::string base = data.Path() + "/shot.png";
+    const auto r = RunProgram("leafyard", "--headless --autoplay --autoplay-shots 1 --screenshot " + base +
+                                              " --seed 1 --frames 100 --data-dir " + data.Path() + "/save",
+                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // 100 frames are 3.3 s: pictures at 0, 1, 2 and 3 s, and the last frame's at exit.
+    for (const char* name : {"shot-0001.png", "shot-0002.png", "shot-0003.png", "shot-0004.png", "shot.png"}) {
+        const std::string file = data.Path() + "/" + name;
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << name << "\n" << r.err;
+        char magic[4] = {};
+        in.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() + "/shot-0005.png"));
+
+    for (const char* bad : {"0", "0.05", "soon"}) {
+        const auto refused = RunProgram("leafyard", std::string("--headless --autoplay-shots ") + bad, "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
+        EXPECT_NE(refused.exitCode, 0) << bad;
+        EXPECT_NE(refused.err.find("--autoplay-shots needs seconds"), std::string::npos) << bad << "\n" << refused.err;
+    }
 }
 
 }  // namespace
