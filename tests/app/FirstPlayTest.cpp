@@ -5,6 +5,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/PlayYard.h"
 #include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -47,23 +48,8 @@ std::string Clicks(double from, int clicks) {
     return text;
 }
 
-struct PlayResult {
-    engine::JsonValue dump;
-    std::string err;
-    int exitCode = -1;
-};
-
-PlayResult Play(const engine::testing::TempDir& data, const std::string& script) {
-    data.WriteFile("play.txt", script);
-    const auto r = RunProgram("leafyard", "--headless --scene MainScene --dump-state --data-dir " + data.Path() +
-                                              " --input-script " + data.File("play.txt"),
-                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
-    PlayResult run;
-    run.exitCode = r.exitCode;
-    run.err = r.err;
-    if (!r.out.empty()) run.dump = engine::Json::Parse(r.out);
-    return run;
-}
+using engine::testing::Play;
+using engine::testing::PlayResult;
 
 using engine::testing::At;
 

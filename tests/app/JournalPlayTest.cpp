@@ -6,6 +6,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/PlayYard.h"
 #include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -25,23 +26,8 @@ using engine::testing::RunProgram;
 
 constexpr const char* PlayerKey = "Quillmoor.PlayerInfo.v1";
 
-struct PlayRun {
-    JsonValue dump;
-    std::string err;
-    int exitCode = -1;
-};
-
-PlayRun Play(const engine::testing::TempDir& data, const std::string& script) {
-    data.WriteFile("play.txt", script);
-    const auto r = RunProgram("leafyard", "--headless --scene MainScene --dump-state --data-dir " + data.Path() +
-                                              " --input-script " + data.File("play.txt"),
-                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
-    PlayRun run;
-    run.exitCode = r.exitCode;
-    run.err = r.err;
-    if (!r.out.empty()) run.dump = engine::Json::Parse(r.out);
-    return run;
-}
+using engine::testing::Play;
+using engine::testing::PlayResult;
 
 using engine::testing::At;
 
@@ -52,7 +38,7 @@ JsonValue SavedRecord(const engine::testing::TempDir& data) {
 
 // A save as the game writes it after a first start, then changed by `edit`: the hand-made save.
 void MakeSave(const engine::testing::TempDir& data, const std::function<void(JsonValue&)>& edit) {
-    const PlayRun first = Play(data, "0.1 quit\n");
+    const PlayResult first = Play(data, "0.1 quit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     JsonValue record = SavedRecord(data);
     edit(record);
@@ -78,7 +64,7 @@ TEST(JournalPlay, JOpensTheJournalWhereAStepIsBoughtAndTheRankAndTheCoinsAreSave
     script += Click(1.0, 590, 65);    // the upgrades tab
     script += Click(1.5, 735, 237);   // the cooldown row: 25 coins of 30
     script += "2.5 quit\n";
-    const PlayRun run = Play(data, script);
+    const PlayResult run = Play(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
@@ -105,7 +91,7 @@ TEST(JournalPlay, ClicksOnTheOpenJournalNeverReachTheYardAndOnceEscapeClosesItTh
         "1.3 key-up Escape\n";
     script += "1.9 mouse-down left\n1.95 mouse-up left\n";  // the cursor is captured again: a click aims
     script += "2.5 quit\n";
-    const PlayRun run = Play(data, script);
+    const PlayResult run = Play(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(At(run.dump, {"screen", "panels"}).Size(), 0u);
     EXPECT_EQ(At(run.dump, {"screen", "journalTab"}).AsString(), "Tips");
@@ -128,7 +114,7 @@ TEST(JournalPlay, ClearingThePorchShowsTheBannerAndTheFreeUpgradesOneIsTakenAndP
     script += Click(3.0, 1018, 285);  // the first row's free upgrade: continuous collecting
     script += Click(3.5, 787, 675);   // continue
     script += "4.5 quit\n";
-    const PlayRun run = Play(data, script);
+    const PlayResult run = Play(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
 

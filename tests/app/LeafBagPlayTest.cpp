@@ -6,6 +6,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/PlayYard.h"
 #include "tests/support/DumpPath.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -43,28 +44,13 @@ constexpr const char* TieAndPick =
     "2.6 key-down E\n"
     "2.7 key-up E\n";
 
-struct PlayResult {
-    engine::JsonValue dump;
-    std::string err;
-    int exitCode = -1;
-};
+using engine::testing::Play;
+using engine::testing::PlayResult;
 
 void Seed(const engine::testing::TempDir& data, const char* record) {
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));
     store->SetString("Quillmoor.PlayerInfo.v1", record);
     ASSERT_TRUE(store->Flush());
-}
-
-PlayResult Play(const engine::testing::TempDir& data, const std::string& script) {
-    data.WriteFile("play.txt", script);
-    const auto r = RunProgram("leafyard", "--headless --scene MainScene --dump-state --data-dir " + data.Path() +
-                                              " --input-script " + data.File("play.txt"),
-                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
-    PlayResult run;
-    run.exitCode = r.exitCode;
-    run.err = r.err;
-    if (!r.out.empty()) run.dump = engine::Json::Parse(r.out);
-    return run;
 }
 
 using engine::testing::At;

@@ -8,6 +8,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/PlayYard.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -55,23 +56,8 @@ void WriteSave(const engine::testing::TempDir& data, const char* record = RakeOw
     ASSERT_TRUE(store->Flush());
 }
 
-struct PlayRun {
-    engine::JsonValue dump;
-    std::string err;
-    int exitCode = -1;
-};
-
-PlayRun Play(const engine::testing::TempDir& data, const std::string& script) {
-    data.WriteFile("play.txt", script);
-    const auto r = RunProgram("leafyard", "--headless --scene MainScene --dump-state --data-dir " + data.Path() +
-                                              " --input-script " + data.File("play.txt"),
-                              "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
-    PlayRun run;
-    run.exitCode = r.exitCode;
-    run.err = r.err;
-    if (!r.out.empty()) run.dump = engine::Json::Parse(r.out);
-    return run;
-}
+using engine::testing::Play;
+using engine::testing::PlayResult;
 
 std::string Stored(const engine::testing::TempDir& data, const char* key) {
     auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));
@@ -114,7 +100,7 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     WriteSave(raked);
     WriteSave(untouched);
 
-    const PlayRun run = Play(raked, RakeThePorch(raked));
+    const PlayResult run = Play(raked, RakeThePorch(raked));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const engine::JsonValue& rake = *run.dump.Find("rake");
     EXPECT_EQ(rake.Find("mode")->AsString(), "rake");
@@ -135,7 +121,7 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     EXPECT_TRUE(std::filesystem::file_size(raked.File("after.png")) > 0);
 
     // The same start without raking, for the poses as authored.
-    const PlayRun still = Play(untouched, "0.3 mouse-move 0 100\n1.0 quit\n");
+    const PlayResult still = Play(untouched, "0.3 mouse-move 0 100\n1.0 quit\n");
     ASSERT_EQ(still.exitCode, 0) << still.err;
     EXPECT_EQ(still.dump.Find("rake")->Find("strokes")->AsInteger(), 0);
     // Collecting, the leaves before the player wake.
@@ -149,7 +135,7 @@ TEST(RakePlay, HoldingRInRakeModePilesThePorchLeavesAndTheSaveKeepsThemThere) {
     EXPECT_EQ(MovedLeaves(Stored(untouched, DriveKey), Stored(raked, DriveKey)), 0);
 
     // The next start applies the raked poses: its own save at exit writes them again.
-    const PlayRun next = Play(raked, "0.5 screenshot " + raked.File("next.png") + "\n1.0 quit\n");
+    const PlayResult next = Play(raked, "0.5 screenshot " + raked.File("next.png") + "\n1.0 quit\n");
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.dump.Find("rake")->Find("mode")->AsString(), "collect");
     EXPECT_EQ(MovedLeaves(afterRaking, Stored(raked, PorchKey)), 0);
@@ -167,13 +153,13 @@ TEST(RakePlay, LeavesRakedOverTheDrivewayDrainAreSwallowedPaidForAndSaved) {
     WriteSave(still, RakeOwnerAtTheDrain);
 
     // The same wait in rake mode without raking: what lay on the grate from the start.
-    const PlayRun idle = Play(still, RakeOverTheDrain(false));
+    const PlayResult idle = Play(still, RakeOverTheDrain(false));
     ASSERT_EQ(idle.exitCode, 0) << idle.err;
     ASSERT_EQ(idle.dump.Find("player")->Find("activeLeafArea")->AsString(), "CheDao");
     const std::int64_t onTheGrate = idle.dump.Find("areas")->Find("CheDao")->Find("collected")->AsInteger();
     EXPECT_GT(onTheGrate, 0);
 
-    const PlayRun run = Play(raked, RakeOverTheDrain(true));
+    const PlayResult run = Play(raked, RakeOverTheDrain(true));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("[warning]"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
@@ -196,7 +182,7 @@ TEST(RakePlay, LeavesRakedOverTheDrivewayDrainAreSwallowedPaidForAndSaved) {
     EXPECT_NEAR(saved.Find("coinCount")->AsFloat(), coins, 1e-5f);
     EXPECT_EQ(saved.Find("AreaProgressMap")->Find("CheDao")->Find("CollectedCount")->AsInteger(), swallowed);
     // ...and the next start finds them gone from the driveway and the coins kept.
-    const PlayRun next = Play(raked, "0.3 quit\n");
+    const PlayResult next = Play(raked, "0.3 quit\n");
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_GE(next.dump.Find("leafWorld")->Find("perArea")->Find("CheDao")->Find("collected")->AsInteger(), swallowed);
     EXPECT_GE(next.dump.Find("player")->Find("coinCount")->AsFloat(), coins);

@@ -1,6 +1,7 @@
-// The inspection camera: the flight to a tool's look point and back, the locks on walking,
-// looking and aiming, the tips, the ways back (restore request, restore key, Escape through
-// the open panels) and the short block on tools after it.
+// Looking at a tool: the camera's flight to the tool's look point and back, walking, looking
+// and aiming held still meanwhile, the tips on screen, every way back (the panel asking for it,
+// the camera's own Escape, Escape through the open panels) and the short while after the return
+// in which tools do not open again.
 
 #include "tests/tools/ToolsTestSupport.h"
 
