@@ -214,6 +214,22 @@ std::string CheckTableShape(sqlite3* db) {
     return {};
 }
 
+// The table as the store makes it. Rows are found through the key's index and kept in a table
+// ordered by rowid, so the b-tree's inner pages hold rowids alone. Files written before kept the
+// rows in the key's own b-tree (WITHOUT ROWID), where every step of a search compares whole
+// rows, reading each long value from its overflow pages, and the inner pages hold whole copies
+// of some rows: writing a million-leaf save took 0.43 s there against 0.1 s here.
+constexpr const char* RowColumns = "(key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+// False for a table kept in its key's b-tree (WITHOUT ROWID); the shape check has made sure
+// there is no column named rowid.
+bool HasRowids(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    const bool rowids = sqlite3_prepare_v2(db, "SELECT rowid FROM prefs LIMIT 0", -1, &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return rowids;
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(Backing backing, std::string filePath)
@@ -320,9 +336,10 @@ std::string KeyValueStore::OpenDatabase() {
                                  "; PRAGMA journal_size_limit=" + std::to_string(LogSizeLimitBytes) + ";";
     if (std::string reason = Execute(_db, settings.c_str()); !reason.empty()) return reason;
     if (kind.empty()) {
-        const char* create = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID";
-        if (std::string reason = Execute(_db, create); !reason.empty()) return reason;
+        const std::string create = std::string("CREATE TABLE IF NOT EXISTS prefs") + RowColumns;
+        if (std::string reason = Execute(_db, create.c_str()); !reason.empty()) return reason;
     }
+    const bool moved = !kind.empty() && !HasRowids(_db) && MoveRowsToRowidTable();
     if (std::string reason = PrepareStatements(); !reason.empty()) return reason;
 
     struct stat fileInfo{};
@@ -330,6 +347,8 @@ std::string KeyValueStore::OpenDatabase() {
     _fileDevice = fileInfo.st_dev;
     _fileInode = fileInfo.st_ino;
     if (walMode) _checkpointer = WalCheckpointer::Start(_filePath);
+    // The move left a copy of every row in the log.
+    if (moved && _checkpointer) _checkpointer->Request();
     if (walMode && !_checkpointer) {
         // Without the background copy the log must not grow forever: let SQLite checkpoint.
         Execute(_db, "PRAGMA wal_autocheckpoint=1000");
@@ -437,6 +456,27 @@ std::string KeyValueStore::PrepareStatements() {
         }
     }
     return {};
+}
+
+// Moves the rows of a file written before into a table with rowids, in one transaction: a crash
+// or a failure leaves the old table as it was, and the store then works on it as before, only
+// slower. A table that another program gave triggers or indexes of its own is left alone, since
+// moving the rows would drop them.
+bool KeyValueStore::MoveRowsToRowidTable() {
+    int rc = SQLITE_OK;
+    const std::string others = QueryText(
+        _db, "SELECT count(*) FROM sqlite_schema WHERE tbl_name = 'prefs' COLLATE NOCASE AND type <> 'table'", &rc);
+    if (rc != SQLITE_OK || others != "0") return false;
+    const std::string move = std::string("BEGIN IMMEDIATE; CREATE TABLE prefs_moving") + RowColumns +
+                             "; INSERT INTO prefs_moving(key, value) SELECT key, value FROM prefs;"
+                             " DROP TABLE prefs; ALTER TABLE prefs_moving RENAME TO prefs; COMMIT;";
+    if (std::string reason = Execute(_db, move.c_str()); !reason.empty()) {
+        if (!sqlite3_get_autocommit(_db)) Execute(_db, "ROLLBACK");
+        Log::Warning("Save file '" + _filePath + "': its rows stay in the older table layout (" + reason +
+                     "); saves work, only slower.");
+        return false;
+    }
+    return true;
 }
 
 void KeyValueStore::CloseDatabase() {

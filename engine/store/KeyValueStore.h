@@ -95,6 +95,8 @@ private:
     // Reads every row of a file that cannot be opened for writing; false when it cannot be read.
     bool LoadReadOnly();
     std::string PrepareStatements();
+    // True when the rows of an older file's table were moved into a rowid table.
+    bool MoveRowsToRowidTable();
     std::string WritePending();
     bool FileIsStillOurs(std::string& reason) const;
     void CloseDatabase();

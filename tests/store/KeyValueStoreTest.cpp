@@ -378,6 +378,71 @@ TEST_F(KeyValueStoreTest, ExistingTableOfTheRightShapeIsAdopted) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
+// How the rows of table prefs are kept: "rowid" or "key" (WITHOUT ROWID), read through a
+// connection of its own.
+std::string RowLayoutOnDisk(const std::string& dbPath) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    const bool rowids = sqlite3_prepare_v2(db, "SELECT rowid FROM prefs LIMIT 0", -1, &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rowids ? "rowid" : "key";
+}
+
+// Saves written before kept the rows in the key's own b-tree, where a write of a long value
+// reads the values it is compared with; the store moves them into a rowid table once.
+// A filler that can stand in a quoted SQL literal.
+std::string SqlSafeFiller(std::size_t size, unsigned seed) {
+    std::string text = Filler(size, seed);
+    for (char& c : text) c = c == '\'' ? 'q' : c;
+    return text;
+}
+
+constexpr const char* OlderLayout =
+    "PRAGMA page_size=65536; PRAGMA journal_mode=WAL;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;";
+
+TEST_F(KeyValueStoreTest, ANewFileKeepsItsRowsInARowidTable) {
+    auto store = KeyValueStore::Open(DbPath());
+    store->SetString("a", "1");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(RowLayoutOnDisk(DbPath()), "rowid");
+}
+
+TEST_F(KeyValueStoreTest, RowsOfAnOlderFileMoveToARowidTableWithEveryValueIntact) {
+    const std::string longText = SqlSafeFiller(300000, 4);
+    ExecuteOnDisk(DbPath(), std::string(OlderLayout) + "INSERT INTO prefs VALUES('short', 'x'), ('empty', ''), ('long', '" +
+                                longText + "');");
+    ASSERT_EQ(RowLayoutOnDisk(DbPath()), "key");
+    {
+        auto store = KeyValueStore::Open(DbPath());
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_EQ(RowLayoutOnDisk(DbPath()), "rowid");
+        EXPECT_TRUE(store->GetString("long") == longText);
+        EXPECT_EQ(store->GetString("short"), "x");
+        EXPECT_TRUE(store->HasKey("empty"));
+        EXPECT_TRUE(ReadRowsOnDisk(DbPath()) == (Rows{{"empty", ""}, {"long", longText}, {"short", "x"}}));
+        store->SetString("long", Filler(300000, 5));
+        store->SetString("new", "y");
+        ASSERT_TRUE(store->Flush());
+    }
+    auto reopened = KeyValueStore::Open(DbPath());
+    EXPECT_TRUE(reopened->GetString("long") == Filler(300000, 5));
+    EXPECT_EQ(reopened->GetString("new"), "y");
+    EXPECT_EQ(reopened->GetString("short"), "x");
+    EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0u);
+    // A quick check of the whole file after the move, through SQLite's own eyes.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+}
+
 // ---- Flushes that fail ------------------------------------------------------------------------
 
 // Root ignores file permissions, but not RLIMIT_FSIZE: a write past the limit fails with EFBIG
@@ -432,6 +497,29 @@ TEST_F(KeyValueStoreTest, FlushThatCannotWriteKeepsEveryChangePendingForTheNextF
     ASSERT_TRUE(store->Flush());
     EXPECT_FALSE(store->HasPendingChanges());
     EXPECT_TRUE(ReadRowsOnDisk(DbPath()) == (Rows{{"big", big}, {"small", "after"}}));
+}
+
+TEST_F(KeyValueStoreTest, AMoveToTheRowidTableThatCannotBeWrittenLeavesTheOlderTableWorking) {
+    const std::string longText = SqlSafeFiller(2 * 1024 * 1024, 6);
+    ExecuteOnDisk(DbPath(), std::string(OlderLayout) + "INSERT INTO prefs VALUES('short', 'x'), ('long', '" + longText + "');" +
+                                "PRAGMA wal_checkpoint(TRUNCATE);");
+    {
+        // Copying the 2 MB value into the log cannot fit under a 1 MB limit.
+        FileSizeLimit limit(1024 * 1024);
+        if (!limit.Applied()) GTEST_SKIP() << "cannot lower RLIMIT_FSIZE here";
+        auto store = KeyValueStore::Open(DbPath());
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "older table layout"));
+        EXPECT_TRUE(store->GetString("long") == longText);
+        store->SetString("short", "y");
+        EXPECT_TRUE(store->Flush());
+    }
+    EXPECT_EQ(RowLayoutOnDisk(DbPath()), "key");
+    EXPECT_TRUE(ReadRowsOnDisk(DbPath()) == (Rows{{"long", longText}, {"short", "y"}}));
+    // Without the limit the next start moves them.
+    auto reopened = KeyValueStore::Open(DbPath());
+    EXPECT_EQ(RowLayoutOnDisk(DbPath()), "rowid");
+    EXPECT_TRUE(ReadRowsOnDisk(DbPath()) == (Rows{{"long", longText}, {"short", "y"}}));
 }
 
 TEST_F(KeyValueStoreTest, FlushAfterTheFileWasRemovedOrReplacedFailsAndKeepsChanges) {
