@@ -45,6 +45,7 @@
 #include "game/foundation/EventSystemManager.h"
 #include "game/handling/PhysicalLeaf.h"
 #include "game/leafworld/GeneratedLeafObject.h"
+#include "game/leafworld/LeafAreaRecordWriter.h"
 #include "game/leafworld/LeafWorldRecordText.h"
 #include "game/player/PlayerManager.h"
 
@@ -1117,32 +1118,49 @@ void LeafManager::MarkLeafSaveDirty(const LeafEntity* leaf) {
 
 void LeafManager::SaveLeafWorld(FlushStore flush) {
     if (_allLeaves.empty()) return;
-    for (const AreaState& state : _areaStates) SaveLeafWorldArea(state.area, FlushStore::No);
+    std::vector<AreaState*> states;
+    states.reserve(_areaStates.size());
+    for (AreaState& state : _areaStates) states.push_back(&state);
+    SaveLeafWorldAreas(states);
     if (flush == FlushStore::Yes) engine::Prefs::Flush();
 }
 
 void LeafManager::SaveLeafWorldArea(LeafArea area, FlushStore flush) {
     AreaState* state = FindAreaState(area);
     if (!state) return;
-    const std::string key = GetLeafWorldAreaPrefsKey(area);
-    // An unchanged area whose text the store still holds is written already.
-    const bool stored = state->savedStamp != 0 && engine::Prefs::ValueStamp(key) == state->savedStamp;
-    if (state->saveDirty || !stored) {
-        ++(state->saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
-        // Room for the longest poses, so the text is never copied while it grows, and handed
-        // to the store rather than copied: a large yard's record is held once.
-        std::string text;
-        text.reserve(128 + state->leafIndices.size() * LeafWorldRecordText::MaxPoseBytes);
-        const std::size_t leftOut = LeafWorldRecordText::AppendAreaRecord(text, area, _allLeaves, state->leafIndices);
-        if (leftOut > 0) {
-            engine::Log::Warning("Leaf world record of area " + engine::EnumName(area) + ": " + std::to_string(leftOut) +
+    AreaState* const one[] = {state};
+    SaveLeafWorldAreas(one);
+    if (flush == FlushStore::Yes) engine::Prefs::Flush();
+}
+
+void LeafManager::SaveLeafWorldAreas(std::span<AreaState* const> states) {
+    std::vector<AreaState*> pending;
+    std::vector<LeafAreaRecordWriter::Area> areas;
+    for (AreaState* state : states) {
+        // An unchanged area whose text the store still holds is written already.
+        const bool stored =
+            state->savedStamp != 0 && engine::Prefs::ValueStamp(GetLeafWorldAreaPrefsKey(state->area)) == state->savedStamp;
+        if (!state->saveDirty && stored) continue;
+        pending.push_back(state);
+        areas.push_back(LeafAreaRecordWriter::Area{state->area, state->leafIndices});
+    }
+    if (pending.empty()) return;
+    // Written on worker threads, and handed to the store rather than copied: a large yard's
+    // records are held once.
+    std::vector<LeafAreaRecordWriter::Written> written = LeafAreaRecordWriter::Write(areas, _allLeaves, saveThreads);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        AreaState& state = *pending[i];
+        ++(state.saveDirty ? _areaRecordsSerialized : _areaRecordsRewritten);
+        if (written[i].leftOut > 0) {
+            engine::Log::Warning("Leaf world record of area " + engine::EnumName(state.area) + ": " +
+                                 std::to_string(written[i].leftOut) +
                                  " poses that are not finite were left out; those leaves load at their authored pose");
         }
-        engine::Prefs::SetMovedString(key, std::move(text));
-        state->savedStamp = engine::Prefs::ValueStamp(key);
-        state->saveDirty = false;
+        const std::string key = GetLeafWorldAreaPrefsKey(state.area);
+        engine::Prefs::SetMovedString(key, std::move(written[i].text));
+        state.savedStamp = engine::Prefs::ValueStamp(key);
+        state.saveDirty = false;
     }
-    if (flush == FlushStore::Yes) engine::Prefs::Flush();
 }
 
 void LeafManager::DeleteLeafWorldSave(FlushStore flush) {

@@ -347,6 +347,9 @@ class LeafManager final : public engine::Component, public ILeafWorldLink {
     engine::JsonValue DumpRakeState() const;
 
     // ---- persistence
+    // Threads that write the records of a save, the calling one included (0: one per hardware
+    // thread, at most LeafAreaRecordWriter::MaxThreads; 1: the calling thread alone).
+    std::int32_t saveThreads = 0;
     // Writes every area's record (areas without leaves are never written); flushes when asked.
     void SaveLeafWorld(FlushStore flush);
     void SaveLeafWorldArea(LeafArea area, FlushStore flush);
@@ -409,6 +412,9 @@ private:
 
     void BuildRuntimeLeaves();
     void BuildAreaStates();
+    // Writes the records of those of `states` changed since their last write, or no longer
+    // held by the store as written, all at once.
+    void SaveLeafWorldAreas(std::span<AreaState* const> states);
     AreaState* FindAreaState(LeafArea area);
     void BindGeneratedLeafObjects();
     void InitializePool();

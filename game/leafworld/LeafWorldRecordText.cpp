@@ -305,10 +305,12 @@ void ReadRotation(Parser& p, PlayerInfoQuaternion& q) {
 
 }  // namespace
 
-std::size_t LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
-                                                  std::span<const std::int32_t> indices) {
-    out.reserve(out.size() + 128 + indices.size() * MaxPoseBytes / 2);
-    AppendHead(out, 1, area, static_cast<std::int32_t>(indices.size()));
+void LeafWorldRecordText::AppendRecordHead(std::string& out, LeafArea area, std::int32_t leafCount) {
+    AppendHead(out, 1, area, leafCount);
+}
+
+void LeafWorldRecordText::AppendCollectedIds(std::string& out, std::span<const LeafEntity> leaves,
+                                             std::span<const std::int32_t> indices) {
     bool first = true;
     for (const std::int32_t index : indices) {
         const LeafEntity& leaf = leaves[static_cast<std::size_t>(index)];
@@ -317,8 +319,11 @@ std::size_t LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea are
         first = false;
         AppendInt(out, leaf.runtimeIndex >= 0 ? leaf.runtimeIndex : index);
     }
-    out += "],\"leafPoses\":[";
-    first = true;
+}
+
+std::size_t LeafWorldRecordText::AppendPoses(std::string& out, std::span<const LeafEntity> leaves,
+                                             std::span<const std::int32_t> indices) {
+    bool first = true;
     std::size_t leftOut = 0;
     for (const std::int32_t index : indices) {
         const LeafEntity& leaf = leaves[static_cast<std::size_t>(index)];
@@ -330,7 +335,17 @@ std::size_t LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea are
         first = false;
         AppendPose(out, leaf.runtimeIndex >= 0 ? leaf.runtimeIndex : index, leaf.position, leaf.rotation);
     }
-    out += "]}";
+    return leftOut;
+}
+
+std::size_t LeafWorldRecordText::AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
+                                                  std::span<const std::int32_t> indices) {
+    out.reserve(out.size() + 128 + indices.size() * MaxPoseBytes / 2);
+    AppendRecordHead(out, area, static_cast<std::int32_t>(indices.size()));
+    AppendCollectedIds(out, leaves, indices);
+    out += BetweenLists;
+    const std::size_t leftOut = AppendPoses(out, leaves, indices);
+    out += RecordEnd;
     return leftOut;
 }
 
@@ -342,7 +357,7 @@ std::string LeafWorldRecordText::Write(const LeafAreaWorldSaveInfo& record) {
         if (i > 0) out += ',';
         AppendInt(out, record.collectedLeafIds[i]);
     }
-    out += "],\"leafPoses\":[";
+    out += BetweenLists;
     bool first = true;
     for (const LeafPoseSaveInfo& pose : record.leafPoses) {
         const engine::Quaternion rotation(pose.rotation.w, pose.rotation.x, pose.rotation.y, pose.rotation.z);
@@ -351,7 +366,7 @@ std::string LeafWorldRecordText::Write(const LeafAreaWorldSaveInfo& record) {
         first = false;
         AppendPose(out, pose.leafId, pose.position.ToVector3(), rotation);
     }
-    out += "]}";
+    out += RecordEnd;
     return out;
 }
 

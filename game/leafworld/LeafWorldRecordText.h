@@ -35,6 +35,17 @@ public:
     // returns how many were.
     static std::size_t AppendAreaRecord(std::string& out, LeafArea area, std::span<const LeafEntity> leaves,
                                  std::span<const std::int32_t> indices);
+    // The record of an area in parts, so that the poses of a large area can be written in pieces
+    // (on several threads) and joined: the head up to the opening of the collected ids, the ids
+    // of `indices` (the collected ones, joined by commas), the text between the two lists, the
+    // poses of `indices` (joined by commas; returns how many were left out) and the end.
+    // Joining the parts of consecutive pieces with a comma between non-empty ones gives the
+    // text AppendAreaRecord writes.
+    static void AppendRecordHead(std::string& out, LeafArea area, std::int32_t leafCount);
+    static void AppendCollectedIds(std::string& out, std::span<const LeafEntity> leaves, std::span<const std::int32_t> indices);
+    static constexpr std::string_view BetweenLists = "],\"leafPoses\":[";
+    static std::size_t AppendPoses(std::string& out, std::span<const LeafEntity> leaves, std::span<const std::int32_t> indices);
+    static constexpr std::string_view RecordEnd = "]}";
     // The text of a record (poses that are not finite left out).
     static std::string Write(const LeafAreaWorldSaveInfo& record);
     // The record of a text; none for the text null or an empty text. Throws
