@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sys/stat.h>
 #include <system_error>
@@ -548,35 +549,49 @@ bool KeyValueStore::ReadValueFromFile(std::string_view key, std::string& value) 
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    if (HoldsAlready(key, value)) return;
-    SetChanged(key, std::string(value));
+    std::optional<std::uint64_t> hash;
+    if (HoldsAlready(key, value, hash)) return;
+    SetChanged(key, std::string(value), hash);
 }
 
 void KeyValueStore::SetMovedString(std::string_view key, std::string&& value) {
-    if (HoldsAlready(key, value)) return;
-    SetChanged(key, std::move(value));
+    std::optional<std::uint64_t> hash;
+    if (HoldsAlready(key, value, hash)) return;
+    SetChanged(key, std::move(value), hash);
 }
 
 // The store holds `value` under `key` already: in memory, or in the file (read back only when
 // the length and hash say it may be the same value). Then the file holds it too, or a dirty
-// mark already covers it.
-bool KeyValueStore::HoldsAlready(std::string_view key, std::string_view value) const {
+// mark already covers it. `valueHash` gets the hash of `value` when it was taken.
+bool KeyValueStore::HoldsAlready(std::string_view key, std::string_view value, std::optional<std::uint64_t>& valueHash) const {
     const auto found = _values.find(key);
     if (found == _values.end()) return false;
     const auto inFile = _inFileOnly.find(key);
     if (inFile == _inFileOnly.end()) return found->second == value;
+    if (inFile->second.bytes != value.size()) return false;
+    valueHash = HashOf(value);
     std::string held;
-    return inFile->second.bytes == value.size() && inFile->second.hash == HashOf(value) && ReadValueFromFile(key, held) &&
-           held == value;
+    return inFile->second.hash == *valueHash && ReadValueFromFile(key, held) && held == value;
 }
 
-void KeyValueStore::SetChanged(std::string_view key, std::string&& value) {
+void KeyValueStore::SetChanged(std::string_view key, std::string&& value, std::optional<std::uint64_t> valueHash) {
     const auto found = _values.find(key);
     if (found != _values.end()) {
         if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) _inFileOnly.erase(inFile);
         found->second = std::move(value);
     } else {
         _values.emplace(std::string(key), std::move(value));
+    }
+    // A long value's hash, once taken, is kept for the moment it leaves memory.
+    const auto known = _heldValueHashes.find(key);
+    if (valueHash) {
+        if (known != _heldValueHashes.end()) {
+            known->second = *valueHash;
+        } else {
+            _heldValueHashes.emplace(std::string(key), *valueHash);
+        }
+    } else if (known != _heldValueHashes.end()) {
+        _heldValueHashes.erase(known);
     }
     Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
@@ -588,6 +603,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     if (found == _values.end()) return;
     _values.erase(found);
     if (const auto inFile = _inFileOnly.find(key); inFile != _inFileOnly.end()) _inFileOnly.erase(inFile);
+    if (const auto known = _heldValueHashes.find(key); known != _heldValueHashes.end()) _heldValueHashes.erase(known);
     Restamp(key);
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
 }
@@ -596,6 +612,7 @@ void KeyValueStore::DeleteAll() {
     if (_values.empty() && !HasPendingChanges()) return;
     _values.clear();
     _inFileOnly.clear();
+    _heldValueHashes.clear();
     _stamps.clear();
     _dirty.clear();
     _clearPending = true;
@@ -630,7 +647,14 @@ void KeyValueStore::EvictFlushedValues(const KeySet& flushed) {
     for (const std::string& key : flushed) {
         const auto found = _values.find(key);
         if (found == _values.end() || found->second.size() <= ResidentValueLimitBytes) continue;
-        _inFileOnly.insert_or_assign(key, InFileValue{found->second.size(), HashOf(found->second)});
+        std::uint64_t hash = 0;
+        if (const auto known = _heldValueHashes.find(key); known != _heldValueHashes.end()) {
+            hash = known->second;
+            _heldValueHashes.erase(known);
+        } else {
+            hash = HashOf(found->second);
+        }
+        _inFileOnly.insert_or_assign(key, InFileValue{found->second.size(), hash});
         std::string().swap(found->second);
     }
 }

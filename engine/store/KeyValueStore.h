@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -109,8 +110,8 @@ private:
     // Drops the memory copy of the flushed values that are long enough to be read back.
     void EvictFlushedValues(const KeySet& flushed);
     void Restamp(std::string_view key);
-    bool HoldsAlready(std::string_view key, std::string_view value) const;
-    void SetChanged(std::string_view key, std::string&& value);
+    bool HoldsAlready(std::string_view key, std::string_view value, std::optional<std::uint64_t>& valueHash) const;
+    void SetChanged(std::string_view key, std::string&& value, std::optional<std::uint64_t> valueHash);
 
     Backing _backing;
     std::string _filePath;
@@ -132,6 +133,9 @@ private:
         std::uint64_t hash = 0;
     };
     std::map<std::string, InFileValue, std::less<>> _inFileOnly;
+    // The hash of a long value still in memory, when setting it took one already (it was
+    // compared with the value in the file), so leaving memory need not take it again.
+    std::map<std::string, std::uint64_t, std::less<>> _heldValueHashes;
     mutable sqlite3_stmt* _selectValue = nullptr;
     std::map<std::string, std::uint64_t, std::less<>> _stamps;
 };

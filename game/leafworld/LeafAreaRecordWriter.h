@@ -31,9 +31,9 @@ public:
         std::size_t leftOut = 0;
     };
 
-    // Leaves per piece: about half a megabyte of text, small enough to spread a single large
-    // area over every thread.
-    static constexpr std::size_t PieceLeaves = 4096;
+    // Leaves per piece: about 130 KB of text, so even the shipped yard's few areas spread over
+    // every thread and no thread is left with a long last piece.
+    static constexpr std::size_t PieceLeaves = 1024;
     // More threads than this gain little: joining the pieces and the store's write remain.
     static constexpr int MaxThreads = 8;
 

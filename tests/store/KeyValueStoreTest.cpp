@@ -630,6 +630,13 @@ TEST_F(KeyValueStoreTest, LongValuesAreHeldByTheFileAloneOnceFlushedAndReadBackW
         EXPECT_EQ(store->GetString("long"), otherText);
         ASSERT_TRUE(store->Flush());
         EXPECT_EQ(store->GetString("long"), otherText);
+        // The hash taken when it was compared with the value before is the one it keeps.
+        store->SetMovedString("long", std::string(otherText));
+        EXPECT_FALSE(store->HasPendingChanges());
+        store->SetString("long", longText);
+        EXPECT_TRUE(store->HasPendingChanges());
+        store->SetString("long", otherText);
+        ASSERT_TRUE(store->Flush());
     }
     // Opening leaves the long value in the file too, and reads it on demand.
     auto reopened = KeyValueStore::Open(DbPath());
