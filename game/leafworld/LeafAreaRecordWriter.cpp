@@ -117,9 +117,13 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
         }
     };
 
+    // A thread takes some tens of microseconds to start and join: one is started per
+    // LeavesPerThread leaves at most, so a save of a small area is not slowed down by them.
+    std::size_t leafCount = 0;
+    for (const Area& area : areas) leafCount += area.leafIndices.size();
     const int wanted = threads > 0 ? threads : DefaultThreads();
-    const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 1) - 1),
-                                                      pieces.size() > 0 ? pieces.size() - 1 : 0);
+    const std::size_t helpers = std::min({static_cast<std::size_t>(std::max(wanted, 1) - 1),
+                                          pieces.size() > 0 ? pieces.size() - 1 : 0, leafCount / LeavesPerThread});
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t) {

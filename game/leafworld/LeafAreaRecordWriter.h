@@ -34,6 +34,9 @@ public:
     // Leaves per piece: about 130 KB of text, so even the shipped yard's few areas spread over
     // every thread and no thread is left with a long last piece.
     static constexpr std::size_t PieceLeaves = 1024;
+    // A thread is started for this many leaves at most (about 0.5 ms of formatting), when the
+    // threads asked for are not fewer.
+    static constexpr std::size_t LeavesPerThread = 2048;
     // More threads than this gain little: joining the pieces and the store's write remain.
     static constexpr int MaxThreads = 8;
 
@@ -42,8 +45,8 @@ public:
     static int DefaultThreads();
 
     // The texts of `areas`, in their order. `threads` counts the calling thread, which works
-    // too (1: everything on the calling thread; 0: DefaultThreads()); fewer are started when
-    // there are fewer pieces, or when the system refuses one. An allocation that fails on a
+    // too (1: everything on the calling thread; 0: DefaultThreads()); fewer are started for
+    // fewer leaves or pieces, or when the system refuses one. An allocation that fails on a
     // worker is thrown here, once every thread has stopped.
     static std::vector<Written> Write(std::span<const Area> areas, std::span<const LeafEntity> leaves, int threads = 0,
                                       std::size_t pieceLeaves = PieceLeaves);

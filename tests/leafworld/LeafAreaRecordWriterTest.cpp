@@ -19,13 +19,14 @@ namespace {
 
 using engine::Prefs;
 
-// 3,000 leaves over three areas, interleaved, with every kind of leaf a record treats apart.
+// 20,000 leaves over three areas, interleaved (enough for eight threads), with every kind of
+// leaf a record treats apart.
 struct LeafArray {
     std::vector<LeafEntity> leaves;
     std::vector<std::int32_t> porch, driveway, garage;
 
     LeafArray() {
-        constexpr int Count = 3000;
+        constexpr int Count = 20000;
         leaves.resize(Count);
         for (int i = 0; i < Count; ++i) {
             LeafEntity& leaf = leaves[static_cast<std::size_t>(i)];
