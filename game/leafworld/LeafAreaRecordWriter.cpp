@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -59,6 +61,73 @@ void Join(LeafAreaRecordWriter::Written& written, LeafArea area, std::size_t lea
     text += LeafWorldRecordText::RecordEnd;
 }
 
+// Threads that help with the pieces, started when first needed and kept waiting between saves:
+// starting and joining seven threads for each save cost 0.3-0.4 ms, a twentieth of a save of
+// the shipped yard. They are never destroyed (detached, gone with the process), so nothing
+// waits for them at exit, not even a process forked from this one, which has none of them: a
+// job waits only for the threads that took part in it.
+class HelperThreads {
+public:
+    static HelperThreads& Instance() {
+        static HelperThreads* const threads = new HelperThreads;
+        return *threads;
+    }
+
+    // Runs `work` on the calling thread and on up to `helpers` of these threads at once (fewer
+    // when the system refuses to start more), and returns when every one that took part is done.
+    void Run(std::size_t helpers, const std::function<void()>& work) {
+        const std::lock_guard oneJobAtATime(_runMutex);
+        {
+            const std::lock_guard lock(_mutex);
+            while (_count < helpers && Start()) ++_count;
+            _job = &work;
+            _seats = std::min(helpers, _count);
+            ++_generation;
+        }
+        _wake.notify_all();
+        work();
+        std::unique_lock lock(_mutex);
+        _job = nullptr;  // a thread waking only now stays out of it
+        _done.wait(lock, [this] { return _running == 0; });
+    }
+
+private:
+    bool Start() {
+        try {
+            std::thread([this, seen = _generation] { Loop(seen); }).detach();
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    void Loop(std::uint64_t seen) {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _generation != seen; });
+            seen = _generation;
+            if (!_job || _seats == 0) continue;
+            --_seats;
+            ++_running;
+            const std::function<void()>* job = _job;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--_running == 0) _done.notify_all();
+        }
+    }
+
+    std::mutex _runMutex;
+    std::mutex _mutex;
+    std::condition_variable _wake;  // a new job
+    std::condition_variable _done;  // the last helper of a job finished
+    std::size_t _count = 0;         // threads started
+    const std::function<void()>* _job = nullptr;
+    std::size_t _seats = 0;         // helpers the job still takes
+    std::size_t _running = 0;       // helpers working on it
+    std::uint64_t _generation = 0;  // jobs posted
+};
+
 }  // namespace
 
 int LeafAreaRecordWriter::DefaultThreads() {
@@ -94,7 +163,7 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
-    const auto work = [&] {
+    const std::function<void()> work = [&] {
         try {
             for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < pieces.size();
                  i = next.fetch_add(1, std::memory_order_relaxed)) {
@@ -117,24 +186,18 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
         }
     };
 
-    // A thread takes some tens of microseconds to start and join: one is started per
-    // LeavesPerThread leaves at most, so a save of a small area is not slowed down by them.
+    // Waking a thread and handing it its first piece takes some tens of microseconds: one
+    // helps per LeavesPerThread leaves at most, so a save of a small area is not slowed down.
     std::size_t leafCount = 0;
     for (const Area& area : areas) leafCount += area.leafIndices.size();
     const int wanted = threads > 0 ? threads : DefaultThreads();
     const std::size_t helpers = std::min({static_cast<std::size_t>(std::max(wanted, 1) - 1),
                                           pieces.size() > 0 ? pieces.size() - 1 : 0, leafCount / LeavesPerThread});
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running (and this one) do the rest
-        }
+    if (helpers > 0) {
+        HelperThreads::Instance().Run(helpers, work);
+    } else {
+        work();
     }
-    work();
-    for (std::thread& thread : pool) thread.join();
     if (failure) std::rethrow_exception(failure);
     return written;
 }

@@ -14,8 +14,8 @@ namespace game {
 // cut into pieces of a few thousand, the pieces are formatted in parallel (formatting the
 // floats is nearly all of a save's own work) and each area's pieces are joined as soon as its
 // last one is done. The texts are the same, byte for byte, as LeafWorldRecordText::
-// AppendAreaRecord writes one area after the other. The threads live for one call only, and
-// the leaves must not change while it runs (the caller waits for it).
+// AppendAreaRecord writes one area after the other. The helping threads are started once and
+// wait between calls; the leaves must not change while a call runs (the caller waits for it).
 class LeafAreaRecordWriter {
 public:
     LeafAreaRecordWriter() = delete;

@@ -10,6 +10,8 @@
 #include "game/leafworld/LeafWorldRecordText.h"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <limits>
@@ -88,6 +90,29 @@ TEST(LeafAreaRecordWriterTest, PiecesOnSeveralThreadsJoinToTheBytesOfOneAreaAfte
     EXPECT_EQ(shed->leafCount, 0);
     EXPECT_TRUE(shed->leafPoses.empty());
     EXPECT_TRUE(LeafAreaRecordWriter::Write({}, yard.leaves, 4).empty());
+}
+
+// The helping threads wait between calls; a process forked from one that has them has none,
+// and its writes must neither wait for them nor come out different.
+TEST(LeafAreaRecordWriterTest, AProcessForkedAfterWritesWritesTheSameTextsWithoutItsHelpers) {
+    const LeafArray yard;
+    const std::vector<LeafAreaRecordWriter::Area> areas = yard.Areas();
+    const std::vector<LeafAreaRecordWriter::Written> before = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a write waiting for helpers that are not there ends the child by SIGALRM
+        const std::vector<LeafAreaRecordWriter::Written> after = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
+        bool same = after.size() == before.size();
+        for (std::size_t a = 0; same && a < after.size(); ++a) same = after[a].text == before[a].text;
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // And the parent's helpers still take part.
+    EXPECT_TRUE(LeafAreaRecordWriter::Write(areas, yard.leaves, 3, 64)[2].text == before[2].text);
 }
 
 // Root ignores file permissions, not RLIMIT_FSIZE: a write past it fails as a full disk does.
