@@ -40,6 +40,8 @@
 // instead of an upsert, which read the old 2 MB value first. The first save after the game
 // starts still reads those pages from disk and takes about 27 ms. secure_delete is turned off as
 // well: Debian builds SQLite with it on, and zeroing freed pages buys nothing for save text.
+// Keeping the rows in a rowid table rather than in the key's own b-tree (see RowColumns) took
+// the 7 x 2 MB flush from 13-14 ms to 8-9 ms, and a million-leaf save's from 0.43 s to 0.1 s.
 //
 // Nothing is written before the file has been checked: its header is read by hand first (so a
 // short file is reported as truncated, not merely "malformed"), then SQLite checks the b-trees
