@@ -32,6 +32,7 @@
 #include "game/control/PlayerLeafSelectionManager.h"
 #include "game/foundation/EventSystemManager.h"
 #include "game/leafworld/LeafManager.h"
+#include "game/ui/PanelStack.h"
 #include "bench/leafworld/BenchYards.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +170,11 @@ public:
         engine::UiSystem::Install(*world, &window);
         engine::SceneManager::LoadNow(*world, _yard.scene);
         world->RunFrame(benchyards::FrameSeconds);
+        // A new game opens the journal on its how-to-play page; the player closes it before
+        // looking round, and so does the benchmark, so the frames show the yard itself.
+        while (game::PanelStack::CloseTopmost()) {
+        }
+        for (int i = 0; i < 30; ++i) world->RunFrame(benchyards::FrameSeconds);
         manager = LeafManager::Instance();
         game::PlayerManager* player = game::PlayerManager::Instance();
         if (!manager || !player) std::abort();
