@@ -1,17 +1,22 @@
 #include "engine/render/GpuMeshCache.h"
 
+#include "engine/render/RenderSettings.h"
+
 #include <epoxy/gl.h>
 
 namespace engine {
 
 namespace {
-constexpr std::size_t FloatsPerVertex = 8;  // position 3, normal 3, uv 2
+constexpr std::size_t FloatsPerVertex = GpuMeshCache::FloatsPerVertex;
 
 void FreeEntry(GpuMeshCache::Entry& entry) {
     if (entry.vertexArray) glDeleteVertexArrays(1, &entry.vertexArray);
     if (entry.vertexBuffer) glDeleteBuffers(1, &entry.vertexBuffer);
     if (entry.indexBuffer) glDeleteBuffers(1, &entry.indexBuffer);
+    if (entry.expandedVertexArray) glDeleteVertexArrays(1, &entry.expandedVertexArray);
+    if (entry.expandedIndexBuffer) glDeleteBuffers(1, &entry.expandedIndexBuffer);
     entry.vertexArray = entry.vertexBuffer = entry.indexBuffer = 0;
+    entry.expandedVertexArray = entry.expandedIndexBuffer = 0;
 }
 }  // namespace
 
@@ -22,7 +27,13 @@ void GpuMeshCache::Release() {
 
 const GpuMeshCache::Entry& GpuMeshCache::Get(const Mesh& mesh, std::uint64_t frame) {
     Entry& entry = _entries[&mesh];
-    if (entry.version != mesh.Version() || !entry.vertexArray) Upload(mesh, entry);
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    const bool expandable = _expansionBuffer && limit > 0 && !mesh.positions.empty() &&
+                            mesh.positions.size() <= static_cast<std::size_t>(limit);
+    // Made again, too, when the setting has since let this mesh be expanded.
+    if (entry.version != mesh.Version() || !entry.vertexArray || (expandable && !entry.expandedVertexArray)) {
+        Upload(mesh, entry);
+    }
     entry.lastUsedFrame = frame;
     return entry;
 }
@@ -37,6 +48,56 @@ void GpuMeshCache::EvictUnused(std::uint64_t frame) {
             ++it;
         }
     }
+}
+
+void GpuMeshCache::PointAttributes() {
+    const GLsizei stride = static_cast<GLsizei>(FloatsPerVertex * sizeof(float));
+    glEnableVertexAttribArray(PositionSlot);
+    glVertexAttribPointer(PositionSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(NormalSlot);
+    glVertexAttribPointer(NormalSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(UvSlot);
+    glVertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+}
+
+// Keeps a small mesh's vertices and repeats its indices, so that the renderer can draw many
+// copies of it moved into place as one plain draw. Uses the scratch lists Upload filled.
+void GpuMeshCache::UploadExpansion(Entry& entry) {
+    const std::size_t count = _vertexScratch.size() / FloatsPerVertex;
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    entry.vertices.clear();
+    entry.expandedSubMeshes.clear();
+    entry.vertexCount = 0;
+    if (!_expansionBuffer || limit <= 0 || count == 0 || count > static_cast<std::size_t>(limit)) {
+        if (entry.expandedVertexArray) glDeleteVertexArrays(1, &entry.expandedVertexArray);
+        if (entry.expandedIndexBuffer) glDeleteBuffers(1, &entry.expandedIndexBuffer);
+        entry.expandedVertexArray = entry.expandedIndexBuffer = 0;
+        return;
+    }
+    entry.vertices = _vertexScratch;
+    entry.vertexCount = count;
+    std::vector<std::uint32_t> repeated;
+    repeated.reserve(_indexScratch.size() * RepeatedInstances);
+    for (const Range& range : entry.subMeshes) {
+        const std::size_t first = repeated.size();
+        for (std::size_t copy = 0; copy < RepeatedInstances; ++copy) {
+            const auto offset = static_cast<std::uint32_t>(copy * count);
+            for (std::size_t i = 0; i < range.indexCount; ++i) repeated.push_back(_indexScratch[range.firstIndex + i] + offset);
+        }
+        entry.expandedSubMeshes.push_back(Range{first, repeated.size() - first});
+    }
+    if (!entry.expandedVertexArray) {
+        glGenVertexArrays(1, &entry.expandedVertexArray);
+        glGenBuffers(1, &entry.expandedIndexBuffer);
+    }
+    glBindVertexArray(entry.expandedVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _expansionBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.expandedIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(repeated.size() * sizeof(std::uint32_t)),
+                 repeated.empty() ? nullptr : repeated.data(), GL_STATIC_DRAW);
+    PointAttributes();
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void GpuMeshCache::Upload(const Mesh& mesh, Entry& entry) {
@@ -93,15 +154,10 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& entry) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexScratch.size() * sizeof(std::uint32_t)),
                  _indexScratch.empty() ? nullptr : _indexScratch.data(), GL_STATIC_DRAW);
-    const GLsizei stride = static_cast<GLsizei>(FloatsPerVertex * sizeof(float));
-    glEnableVertexAttribArray(PositionSlot);
-    glVertexAttribPointer(PositionSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-    glEnableVertexAttribArray(NormalSlot);
-    glVertexAttribPointer(NormalSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(UvSlot);
-    glVertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    PointAttributes();
     glBindVertexArray(0);
     entry.version = mesh.Version();
+    UploadExpansion(entry);
 }
 
 }  // namespace engine
