@@ -12,8 +12,10 @@
 // Reported: the mean frame (the benchmark's time), and the median and 95th percentile frame
 // in milliseconds, the leaves drawn, the draw calls and the physics leaves awake per frame,
 // and the medians of the frame's parts: update_ms (input, physics, updates, tweens),
-// render_ms (late updates and the scene handed to OpenGL), finish_ms (waiting for the
-// picture) and present_ms. Frames are
+// render_ms (late updates and the scene handed to OpenGL), ui_ms (the HUD), finish_ms
+// (waiting for the picture) and present_ms. Mesa's software renderer rasterizes when it is
+// flushed, so a part that makes it wait (an outline reading its mask, say) carries the
+// rasterizing of what came before it. Frames are
 // waited for (glFinish) and presented. Run under Xvfb for a real window:
 //   env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x720x24" build/bin/frame_bench
 // Without a display the frames go to SDL's off-screen window (the same pictures, said on
@@ -160,12 +162,16 @@ public:
         engine::Prefs::SetStore(_store.get());
         engine::Assets::SetRoot(_yard.root);
         engine::Assets::ClearCache();
-        // The renderer's small-mesh expansion is on for both modes; LEAFYARD_BENCH_EXPAND=0
-        // turns it off to compare.
+        // The renderer's small-mesh expansion and large-mesh clusters are on for both modes
+        // (they change no picture); LEAFYARD_BENCH_EXPAND=0 and LEAFYARD_BENCH_CLUSTER=0
+        // turn them off to compare.
+        engine::RenderSettings::expandMeshesUpToVertices = engine::RenderSettings::DefaultExpandMeshesUpToVertices;
+        engine::RenderSettings::clusterMeshesFromTriangles = engine::RenderSettings::DefaultClusterMeshesFromTriangles;
         if (const char* e = std::getenv("LEAFYARD_BENCH_EXPAND"); e && *e) {
             engine::RenderSettings::expandMeshesUpToVertices = std::atoi(e);
-        } else {
-            engine::RenderSettings::expandMeshesUpToVertices = engine::RenderSettings::DefaultExpandMeshesUpToVertices;
+        }
+        if (const char* e = std::getenv("LEAFYARD_BENCH_CLUSTER"); e && *e) {
+            engine::RenderSettings::clusterMeshesFromTriangles = std::atoi(e);
         }
         engine::Window& window = *SharedWindow();
         engine::Input::Reset();
@@ -188,6 +194,7 @@ public:
         for (int i = 0; i < 30; ++i) world->RunFrame(benchyards::FrameSeconds);
         world->AddFrameHook(engine::FramePhase::Tweens, [this] { tUpdated = std::chrono::steady_clock::now(); });
         world->AddFrameHook(engine::FramePhase::Render, [this] { tRendered = std::chrono::steady_clock::now(); });
+        world->AddFrameHook(engine::FramePhase::Ui, [this] { tUi = std::chrono::steady_clock::now(); });
         manager = LeafManager::Instance();
         game::PlayerManager* player = game::PlayerManager::Instance();
         if (!manager || !player) std::abort();
@@ -225,6 +232,7 @@ public:
         lastUpdate = std::chrono::duration<double>(tUpdated - started).count();
         lastRender = std::chrono::duration<double>(tRendered - tUpdated).count();
         lastFinish = std::chrono::duration<double>(finished - ran).count();
+        lastUi = std::chrono::duration<double>(tUi - tRendered).count();
         lastPresent = std::chrono::duration<double>(presented - finished).count();
         return std::chrono::duration<double>(presented - started).count();
     }
@@ -236,10 +244,10 @@ public:
     std::unique_ptr<engine::World> world;
     LeafManager* manager = nullptr;
     // The last frame's parts: input, physics, updates and tweens; late updates and the scene
-    // handed to OpenGL (the renderer's hook, with any wait the driver makes there); waiting for
-    // the picture (glFinish); presenting it.
-    std::chrono::steady_clock::time_point tUpdated, tRendered;
-    double lastUpdate = 0, lastRender = 0, lastFinish = 0, lastPresent = 0;
+    // handed to OpenGL (the renderer's hook, with any wait the driver makes there); the HUD;
+    // waiting for the picture (glFinish); presenting it.
+    std::chrono::steady_clock::time_point tUpdated, tRendered, tUi;
+    double lastUpdate = 0, lastRender = 0, lastFinish = 0, lastPresent = 0, lastUi = 0;
     engine::Transform* body = nullptr;
     engine::Transform* eye = nullptr;
 
@@ -285,7 +293,7 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     std::vector<double> frames;
     frames.reserve(MeasuredFrames);
-    std::vector<double> finishes, presents, updates, renders;
+    std::vector<double> finishes, presents, updates, renders, uis;
     double drawn = 0;
     double awake = 0, calls = 0;
     for (auto _ : state) {
@@ -296,6 +304,7 @@ void BM_WholeFrame(benchmark::State& state) {
         frames.push_back(seconds);
         updates.push_back(yard.lastUpdate);
         renders.push_back(yard.lastRender);
+        uis.push_back(yard.lastUi);
         finishes.push_back(yard.lastFinish);
         presents.push_back(yard.lastPresent);
         drawn += static_cast<double>(engine::Graphics::GetCounters().instances);
@@ -307,6 +316,7 @@ void BM_WholeFrame(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(frames, 0.95) * 1e3;
     state.counters["update_ms"] = Percentile(updates, 0.5) * 1e3;
     state.counters["render_ms"] = Percentile(renders, 0.5) * 1e3;
+    state.counters["ui_ms"] = Percentile(uis, 0.5) * 1e3;
     state.counters["finish_ms"] = Percentile(finishes, 0.5) * 1e3;
     state.counters["present_ms"] = Percentile(presents, 0.5) * 1e3;
     state.counters["drawn"] = drawn / n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 
@@ -25,6 +26,13 @@ public:
         std::size_t firstIndex;
         std::size_t indexCount;
     };
+    // Neighbouring triangles of one sub-mesh, back to back in the index buffer, and their
+    // bounds in the mesh's own space.
+    struct Cluster {
+        std::size_t firstIndex;
+        std::size_t indexCount;
+        Bounds bounds;
+    };
     struct Entry {
         std::uint32_t vertexArray = 0;
         std::uint32_t vertexBuffer = 0;
@@ -41,6 +49,11 @@ public:
         std::uint32_t expandedVertexArray = 0;
         std::uint32_t expandedIndexBuffer = 0;
         std::vector<Range> expandedSubMeshes;
+        // For large meshes (RenderSettings::clusterMeshesFromTriangles when uploaded): each
+        // sub-mesh's triangles ordered by cluster, and per sub-mesh its run of clusters
+        // (first cluster, count). Empty for the others.
+        std::vector<Cluster> clusters;
+        std::vector<Range> subMeshClusters;
     };
     // Interleaved floats per vertex: position 3, normal 3, uv 2.
     static constexpr std::size_t FloatsPerVertex = 8;
@@ -66,6 +79,8 @@ public:
 private:
     void Upload(const Mesh& mesh, Entry& entry);
     void UploadExpansion(Entry& entry);
+    // Orders each sub-mesh's triangles in _indexScratch by cluster and records the clusters.
+    void BuildClusters(const Mesh& mesh, Entry& entry);
     // Points attributes 0..2 of the bound vertex array at interleaved vertices in the bound
     // array buffer.
     static void PointAttributes();
@@ -74,6 +89,7 @@ private:
     std::vector<float> _vertexScratch;
     std::vector<std::uint32_t> _indexScratch;
     std::vector<Vector3> _normalScratch;
+    std::vector<std::uint32_t> _clusterScratch;
     std::uint32_t _expansionBuffer = 0;
 };
 

@@ -25,11 +25,21 @@ public:
     static constexpr int DefaultExpandMeshesUpToVertices = 32;
     static inline int expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
 
+    // Meshes with at least this many triangles (the yard's ground has 62,000) are split into
+    // clusters of about ClusterTriangles neighbouring triangles when uploaded, and each
+    // camera draws only the clusters whose bounds it sees: the software renderer would move
+    // and clip every vertex of the mesh otherwise. The picture is the same. 0 draws such
+    // meshes whole.
+    static constexpr int DefaultClusterMeshesFromTriangles = 8192;
+    static constexpr int ClusterTriangles = 512;
+    static inline int clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+
     // Back to the defaults (tests, scene loads that want a clean slate).
     static void Reset() {
         skyColor = DefaultSkyColor;
         ambientColor = DefaultAmbientColor;
         expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
+        clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
     }
 };
 

@@ -480,10 +480,50 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const std::array<Plane
         const MeshProgram& p = UseMaterial(*material, pass);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        if (s < gpu.subMeshClusters.size()) {
+            DrawClusters(gpu, gpu.subMeshClusters[s], model, planes, pass);
+            continue;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(range.firstIndex * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
     }
+}
+
+// The clusters of a sub-mesh the camera sees, each run of neighbours in the index buffer as
+// one draw.
+void Renderer::DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::Range& run, const Matrix4& model,
+                            const std::array<Plane, 6>& planes, Pass pass) {
+    const glm::mat3 linear(model);
+    const glm::mat3 reach(glm::abs(linear[0]), glm::abs(linear[1]), glm::abs(linear[2]));
+    std::size_t first = 0, count = 0;
+    const auto flush = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        ++_stats.drawCalls;
+        count = 0;
+    };
+    for (std::size_t k = run.firstIndex; k < run.firstIndex + run.indexCount; ++k) {
+        const GpuMeshCache::Cluster& cluster = gpu.clusters[k];
+        Bounds world;
+        world.center = Vector3(model * Vector4(cluster.bounds.center, 1.0f));
+        world.extents = reach * cluster.bounds.extents;
+        if (!Camera::TestPlanesAABB(planes, world)) {
+            if (pass == Pass::Scene) ++_stats.clustersCulled;
+            flush();
+            continue;
+        }
+        if (pass == Pass::Scene) ++_stats.clustersDrawn;
+        if (count > 0 && first + count == cluster.firstIndex) {
+            count += cluster.indexCount;
+        } else {
+            flush();
+            first = cluster.firstIndex;
+            count = cluster.indexCount;
+        }
+    }
+    flush();
 }
 
 void Renderer::DrawInstanced() {

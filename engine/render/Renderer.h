@@ -32,7 +32,9 @@ struct RenderStats {
     int instancedDrawCalls = 0;
     std::int64_t instancesDrawn = 0;
     std::int64_t instancesExpanded = 0;
-    int batchedDrawCalls = 0;  // draws of small mesh renderers grouped by mesh and material  // of those, drawn as vertices moved into place on the CPU
+    int batchedDrawCalls = 0;
+    int clustersDrawn = 0;   // clusters of large meshes in view
+    int clustersCulled = 0;  // and out of it  // draws of small mesh renderers grouped by mesh and material  // of those, drawn as vertices moved into place on the CPU
     int outlinesDrawn = 0;
 };
 
@@ -89,6 +91,8 @@ private:
     void RenderCamera(const Camera& camera, std::size_t cameraIndex);
     void DrawRenderer(const MeshRenderer& renderer, const std::array<Plane, 6>& planes, Pass pass);
     void DrawInstanced();
+    void DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::Range& run, const Matrix4& model,
+                      const std::array<Plane, 6>& planes, Pass pass);
     void DrawOutline(const OutlineHighlight& highlight, const Matrix4& viewProjection,
                      const std::array<Plane, 6>& planes);
     MeshProgram& UseMaterial(const Material& material, Pass pass);

@@ -213,6 +213,7 @@ void LeafManager::OnCreate() {
     _renderBatches.assign(typeCount, {});
     _cachedDormantRenderBatches.assign(typeCount, {});
     _cachedOutOfGridRenderBatches.assign(typeCount, {});
+    _flatRenderBatches.assign(typeCount, {});
     InitializeLeafGridRuntime();
     RefreshActiveLeafAreaFromPlayerManager();
     SyncRuntimeAreaTotalsToPlayerManager();
@@ -893,8 +894,10 @@ void LeafManager::RenderDormantLeaves() {
         if (_dormantRenderBatchDirty) RebuildCachedDormantRenderBatches();
         DrawRenderBatches(_cachedDormantRenderBatches);
         DrawCellsInPlace();
+        DrawFlatBatches();
     } else {
         ClearBatches(_renderBatches);
+        ClearBatches(_flatRenderBatches);
         auto& cells = _leafGridRuntime->Cells();
         for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {
             if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) continue;
@@ -906,6 +909,7 @@ void LeafManager::RenderDormantLeaves() {
             AppendCellAtDetail(index, _renderBatches, -1);
         }
         DrawRenderBatches(_renderBatches);
+        DrawFlatBatches();
     }
     RenderDirectionalMovingLeaves();
     RenderOutOfGridLeaves();
@@ -990,6 +994,7 @@ bool LeafManager::HasDirtyVisibleCell() const {
 
 void LeafManager::RebuildCachedDormantRenderBatches() {
     ClearBatches(_cachedDormantRenderBatches);
+    ClearBatches(_flatRenderBatches);
     _cellsDrawnInPlace.clear();
     auto& cells = _leafGridRuntime->Cells();
     for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {

@@ -178,3 +178,47 @@ TEST_F(SmallMeshBatchTest, OutlinedRenderersKeepTheirOwnDrawAndTheirOutlineHasNo
 }
 
 }  // namespace
+
+namespace {
+
+// Large meshes drawn by clusters (RenderSettings::clusterMeshesFromTriangles): a camera draws
+// only the clusters it sees, and the picture is the one the whole mesh paints.
+class ClusteredMeshTest : public rendertest::RenderTest {};
+
+TEST_F(ClusteredMeshTest, OnlyTheClustersInViewAreDrawnAndThePictureIsTheSame) {
+    // A lit 40 × 40 plane of 80 × 80 cells (12,800 triangles: 25 clusters), a box standing on
+    // it, seen from its middle looking along it: the half behind the camera is out of view.
+    AddLight({50, 30, 0}, 0.9f);
+    auto ground = engine::MeshFactory::CreatePlane(40.0f, 80);
+    engine::MeshRenderer* plane = AddMesh(ground, LitMaterial({0.3f, 0.6f, 0.3f}), {0, 0, 0});
+    plane->GetTransform().SetRotation(math::Euler(0, 20, 0));
+    AddMesh(box, LitMaterial({0.8f, 0.3f, 0.2f}), {1, 0.5f, 6});
+    AddCamera({0, 2, 0}, {15, 0, 0});
+
+    engine::RenderSettings::clusterMeshesFromTriangles = 0;
+    RenderFrame();
+    const std::vector<std::uint8_t> whole = pixels;
+    EXPECT_EQ(renderer->LastFrameStats().clustersDrawn, 0);
+    const int wholeCalls = renderer->LastFrameStats().drawCalls;
+
+    engine::RenderSettings::clusterMeshesFromTriangles = engine::RenderSettings::DefaultClusterMeshesFromTriangles;
+    RenderFrame();
+    const engine::RenderStats clustered = renderer->LastFrameStats();
+    EXPECT_GT(clustered.clustersDrawn, 0);
+    EXPECT_GE(clustered.clustersCulled, 8);  // the half behind and the clusters beside the view
+    EXPECT_EQ(clustered.clustersDrawn + clustered.clustersCulled, 25);
+    EXPECT_GE(clustered.drawCalls, wholeCalls);
+    EXPECT_EQ(pixels, whole);
+
+    // Turned round and back: the other half is drawn, then the same picture again.
+    engine::Camera* camera = world.FindObjectOfType<engine::Camera>();
+    camera->GetTransform().SetRotation(math::Euler(15, 180, 0));
+    RenderFrame();
+    EXPECT_GE(renderer->LastFrameStats().clustersCulled, 8);
+    EXPECT_NE(pixels, whole);
+    camera->GetTransform().SetRotation(math::Euler(15, 0, 0));
+    RenderFrame();
+    EXPECT_EQ(pixels, whole);
+}
+
+}  // namespace
