@@ -204,6 +204,10 @@ public:
             manager->detailSettings.enabled = false;
             manager->maxAwakePhysicalLeaves = 0;
         }
+        // LEAFYARD_BENCH_SIMPLE=0: far cells draw the leaves' own mesh, not the simpler stand-in.
+        if (const char* e = std::getenv("LEAFYARD_BENCH_SIMPLE"); e && *e) {
+            manager->detailSettings.simpleLeafDistance = static_cast<float>(std::atof(e));
+        }
         body = &player->GetTransform();
         auto* selection = player->GetGameObject().GetComponent<game::PlayerLeafSelectionManager>();
         eye = selection && selection->selectionCamera ? &selection->selectionCamera->GetTransform() : nullptr;

@@ -28,10 +28,11 @@ struct LeafDetailSettings {
     std::int32_t maxLevel = 10;
     float maxScale = 5.0f;
     // Cells at least this far from the eye (to the nearest point of the cell) draw the leaves
-    // of the built-in leaf mesh with a flat stand-in of two triangles instead of six: the
-    // software renderer's cost follows the triangles, and past full detail a leaf's bend is
-    // below a pixel. 0 draws every cell with the leaf types' own meshes.
-    float flatLeafDistance = 15.0f;
+    // of the built-in leaf mesh with a simpler stand-in of two segments (four triangles, not
+    // six, bent to cover as much of the picture): the software renderer's cost follows the
+    // triangles, and past full detail the shape of a leaf's bend is below a pixel. 0 draws
+    // every cell with the leaf types' own meshes.
+    float simpleLeafDistance = 15.0f;
 
     // Describes the fields and, when read, brings edited values back into their ranges.
     void VisitFields(engine::FieldVisitor& v);

@@ -213,7 +213,7 @@ void LeafManager::OnCreate() {
     _renderBatches.assign(typeCount, {});
     _cachedDormantRenderBatches.assign(typeCount, {});
     _cachedOutOfGridRenderBatches.assign(typeCount, {});
-    _flatRenderBatches.assign(typeCount, {});
+    _simpleRenderBatches.assign(typeCount, {});
     InitializeLeafGridRuntime();
     RefreshActiveLeafAreaFromPlayerManager();
     SyncRuntimeAreaTotalsToPlayerManager();
@@ -894,10 +894,10 @@ void LeafManager::RenderDormantLeaves() {
         if (_dormantRenderBatchDirty) RebuildCachedDormantRenderBatches();
         DrawRenderBatches(_cachedDormantRenderBatches);
         DrawCellsInPlace();
-        DrawFlatBatches();
+        DrawSimpleBatches();
     } else {
         ClearBatches(_renderBatches);
-        ClearBatches(_flatRenderBatches);
+        ClearBatches(_simpleRenderBatches);
         auto& cells = _leafGridRuntime->Cells();
         for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {
             if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) continue;
@@ -909,7 +909,7 @@ void LeafManager::RenderDormantLeaves() {
             AppendCellAtDetail(index, _renderBatches, -1);
         }
         DrawRenderBatches(_renderBatches);
-        DrawFlatBatches();
+        DrawSimpleBatches();
     }
     RenderDirectionalMovingLeaves();
     RenderOutOfGridLeaves();
@@ -994,7 +994,7 @@ bool LeafManager::HasDirtyVisibleCell() const {
 
 void LeafManager::RebuildCachedDormantRenderBatches() {
     ClearBatches(_cachedDormantRenderBatches);
-    ClearBatches(_flatRenderBatches);
+    ClearBatches(_simpleRenderBatches);
     _cellsDrawnInPlace.clear();
     auto& cells = _leafGridRuntime->Cells();
     for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {

@@ -14,11 +14,11 @@
 // still or turning eye never does. Thinned cells always go into the merged batches (their
 // short lists gain nothing from being drawn in place).
 //
-// Cells from flatLeafDistance on draw the built-in leaf with a flat stand-in of two triangles
-// (MeshFactory::CreateLeaf with one segment) instead of its six: on the software renderer a
-// leaf costs per triangle, in vertex work and in rasterizing, and the bend of a leaf that far
-// is below a pixel. Whether a cell is flat goes with its stored level, so crossing the
-// distance rebuilds the batches as crossing a band does.
+// Cells from simpleLeafDistance on draw the built-in leaf with a simpler stand-in of two
+// segments (four triangles, not six): on the software renderer a leaf costs per triangle, in
+// vertex work and in rasterizing, and that far the shape of its bend is below a pixel. Whether
+// a cell is simple goes with its stored level, so crossing the distance rebuilds the batches
+// as crossing a band does.
 
 #include "engine/render/MeshFactory.h"
 
@@ -27,8 +27,8 @@
 namespace game {
 
 namespace {
-// The mesh whose leaves the flat cells draw with the flat stand-in.
-constexpr const char* FlatLeafSourcePath = "builtin/leaf";
+// The mesh whose leaves the far cells draw with the simpler stand-in.
+constexpr const char* SimpleLeafSourcePath = "builtin/leaf";
 }  // namespace
 
 int LeafManager::CellDetailLevel(std::int32_t index, const engine::Vector3& eye) const {
@@ -48,11 +48,11 @@ void LeafManager::AppendCellAtDetail(std::int32_t index, RenderBatches& targetBa
     const LeafGridCellRuntime& cell = cells[static_cast<std::size_t>(index)];
     _detailLevels.EnsureCells(cells.size());
     const int level = CellDetailLevel(index, _lastVisibleCameraPosition);
-    const bool flat = CellDrawnFlat(index, _lastVisibleCameraPosition);
-    _detailLevels.Store(index, level + (flat ? FlatDetailCode : 0));
-    RenderBatches& target = flat && _flatRenderBatches.size() == targetBatches.size() ? _flatRenderBatches : targetBatches;
+    const bool simple = CellDrawnSimple(index, _lastVisibleCameraPosition);
+    _detailLevels.Store(index, level + (simple ? SimpleDetailCode : 0));
+    RenderBatches& target = simple && _simpleRenderBatches.size() == targetBatches.size() ? _simpleRenderBatches : targetBatches;
     if (level == 0) {
-        AppendCellRenderCache(&cell, target, flat ? -1 : inPlaceCell);
+        AppendCellRenderCache(&cell, target, simple ? -1 : inPlaceCell);
         return;
     }
     std::size_t leaves = 0;
@@ -62,35 +62,38 @@ void LeafManager::AppendCellAtDetail(std::int32_t index, RenderBatches& targetBa
     LeafDetailLevels::AppendThinned(cell.matricesByType, level, scale, leafTypes.size(), target);
 }
 
-bool LeafManager::CellDrawnFlat(std::int32_t index, const engine::Vector3& eye) const {
-    if (!detailSettings.enabled || detailSettings.flatLeafDistance <= 0 || !_leafGridRuntime) return false;
+bool LeafManager::CellDrawnSimple(std::int32_t index, const engine::Vector3& eye) const {
+    if (!detailSettings.enabled || detailSettings.simpleLeafDistance <= 0 || !_leafGridRuntime) return false;
     const LeafGridData* data = _leafGridRuntime->Data();
     if (!data || index < 0 || static_cast<std::size_t>(index) >= data->cells.size()) return false;
     return LeafDetailLevels::DistanceToBox(eye, data->cells[static_cast<std::size_t>(index)].bounds) >=
-           detailSettings.flatLeafDistance;
+           detailSettings.simpleLeafDistance;
 }
 
 int LeafManager::CellDetailCode(std::int32_t index, const engine::Vector3& eye) const {
-    return CellDetailLevel(index, eye) + (CellDrawnFlat(index, eye) ? FlatDetailCode : 0);
+    return CellDetailLevel(index, eye) + (CellDrawnSimple(index, eye) ? SimpleDetailCode : 0);
 }
 
-void LeafManager::DrawFlatBatches() {
-    const std::size_t types = std::min(_flatRenderBatches.size(), leafTypes.size());
+void LeafManager::DrawSimpleBatches() {
+    const std::size_t types = std::min(_simpleRenderBatches.size(), leafTypes.size());
     for (std::size_t k = 0; k < types; ++k) {
-        if (_flatRenderBatches[k].empty()) continue;
+        if (_simpleRenderBatches[k].empty()) continue;
         const engine::Mesh* mesh = nullptr;
         const std::vector<engine::AssetRef<engine::Material>>* materials = nullptr;
         if (!leafTypes[k].TryGetRenderInfo(mesh, materials)) continue;
-        if (mesh->Path() == FlatLeafSourcePath) {
-            // The built-in leaf (a strip of three segments, its ends bent up by 0.08) as one
-            // flat segment at the bend's mean height, a third of it.
-            if (!_flatLeafMesh) {
-                _flatLeafMesh = engine::MeshFactory::CreateLeaf(1.0f, 1.0f, 0.08f / 3.0f, 1);
-                _flatLeafMesh->SetPath("builtin/leaf-flat");
+        if (mesh->Path() == SimpleLeafSourcePath) {
+            // The built-in leaf (a strip of three segments, its ends bent up by 0.08) as two
+            // segments, its ends raised by 0.045. Seen far off at a grazing angle a leaf shows
+            // mostly by its tilted ends: a flat strip covered two thirds of the ground the
+            // bent leaves covered in the million-leaf yard's far rows, a V of the same bend a
+            // quarter more; this bend covers the same share of the picture.
+            if (!_simpleLeafMesh) {
+                _simpleLeafMesh = engine::MeshFactory::CreateLeaf(1.0f, 1.0f, 0.045f, 2);
+                _simpleLeafMesh->SetPath("builtin/leaf-simple");
             }
-            mesh = _flatLeafMesh.get();
+            mesh = _simpleLeafMesh.get();
         }
-        DrawMatrices(mesh, materials, _flatRenderBatches[k]);
+        DrawMatrices(mesh, materials, _simpleRenderBatches[k]);
     }
 }
 
