@@ -254,7 +254,8 @@ void Renderer::ExpandInstances() {
     for (const InstancedDrawQueue::Draw& draw : _queue.Draws()) {
         const GpuMeshCache::Entry& gpu = _meshes.Get(*draw.mesh, _frame);
         if (limit <= 0 || gpu.vertexCount == 0 || gpu.vertexCount > static_cast<std::size_t>(limit) ||
-            draw.matrixCount > GpuMeshCache::RepeatedInstances) {
+            draw.matrixCount > GpuMeshCache::RepeatedInstances ||
+            _expandedVertices.size() / F + draw.matrixCount * gpu.vertexCount > MaxExpandedVertices) {
             _expandedFirstVertex.push_back(NotExpanded);
             continue;
         }

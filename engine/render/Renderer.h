@@ -122,6 +122,10 @@ private:
     // Instanced requests of small meshes, expanded (RenderSettings::expandMeshesUpToVertices):
     // this frame's vertices, where each request's begin (NotExpanded for the others).
     static constexpr std::size_t NotExpanded = ~std::size_t{0};
+    // A frame expands at most this many vertices of instanced requests (32,768 leaves, 8 MB);
+    // requests past it are drawn as instances, so a frame of a quarter of a million leaves
+    // does not hold a buffer of 70 MB.
+    static constexpr std::size_t MaxExpandedVertices = 262'144;
     std::uint32_t _expansionBuffer = 0;
     std::size_t _expansionCapacityBytes = 0;
     std::vector<float> _expandedVertices;

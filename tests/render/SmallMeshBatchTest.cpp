@@ -119,6 +119,34 @@ TEST_F(SmallMeshBatchTest, ExpandedAndBatchedDrawsPaintThePictureTheOneByOneDraw
     EXPECT_EQ(Differing(first, pixels, 0), 0);
 }
 
+TEST_F(SmallMeshBatchTest, PastTheFramesExpansionBudgetRequestsAreDrawnAsInstances) {
+    // 40 requests of 1,023 leaves: the first 32 (261,888 vertices) are expanded, the rest
+    // drawn as instances, and the picture is the one of all instances.
+    AddCamera({0, 6, -6}, {45, 0, 0});
+    const auto material = UnlitMaterial({0.9f, 0.5f, 0.1f});
+    std::vector<Matrix4> leaves;
+    for (int i = 0; i < 40 * 1023; ++i) {
+        leaves.push_back(math::TRS({static_cast<float>(i % 200) * 0.05f - 5, 0, static_cast<float>(i / 200) * 0.05f - 5},
+                                   math::Euler(0, static_cast<float>(i) * 37.0f, 0), Vector3(0.08f)));
+    }
+    const auto frame = [&] {
+        for (std::size_t first = 0; first < leaves.size(); first += engine::Graphics::MaxInstancesPerCall) {
+            ASSERT_TRUE(engine::Graphics::DrawMeshInstanced(
+                *leaf, 0, *material, std::span<const Matrix4>(leaves).subspan(first, engine::Graphics::MaxInstancesPerCall)));
+        }
+        RenderFrame();
+    };
+    engine::RenderSettings::expandMeshesUpToVertices = 0;
+    frame();
+    const std::vector<std::uint8_t> instanced = pixels;
+    engine::RenderSettings::expandMeshesUpToVertices = engine::RenderSettings::DefaultExpandMeshesUpToVertices;
+    frame();
+    EXPECT_EQ(renderer->LastFrameStats().instancesDrawn, 40 * 1023);
+    EXPECT_EQ(renderer->LastFrameStats().instancesExpanded, 32 * 1023);
+    EXPECT_EQ(renderer->LastFrameStats().instancedDrawCalls, 40);
+    EXPECT_LE(Differing(instanced, pixels, 2), 8);
+}
+
 TEST_F(SmallMeshBatchTest, BatchedRenderersOutOfViewAreLeftOutAndThoseInViewDrawn) {
     AddCamera({0, 0, -10});
     const auto red = UnlitMaterial({1, 0, 0});
