@@ -10,7 +10,12 @@
 // cells drawn (no level of detail) and no cap on the physics leaves awake.
 //
 // Reported: the mean frame (the benchmark's time), and the median and 95th percentile frame
-// in milliseconds, the leaves drawn and the physics leaves awake per frame. Frames are
+// in milliseconds, the leaves drawn, the draw calls and the physics leaves awake per frame,
+// and the medians of the frame's parts: update_ms (input, physics, updates, tweens),
+// render_ms (late updates and the scene handed to OpenGL), ui_ms (the HUD), finish_ms
+// (waiting for the picture) and present_ms. Mesa's software renderer rasterizes when it is
+// flushed, so a part that makes it wait (an outline reading its mask, say) carries the
+// rasterizing of what came before it. Frames are
 // waited for (glFinish) and presented. Run under Xvfb for a real window:
 //   env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x720x24" build/bin/frame_bench
 // Without a display the frames go to SDL's off-screen window (the same pictures, said on
@@ -26,12 +31,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/app/Application.h"
 #include "game/control/PlayerLeafSelectionManager.h"
 #include "game/foundation/EventSystemManager.h"
 #include "game/leafworld/LeafManager.h"
+#include "game/ui/PanelStack.h"
 #include "bench/leafworld/BenchYards.h"
 
 #include <benchmark/benchmark.h>
@@ -155,6 +162,17 @@ public:
         engine::Prefs::SetStore(_store.get());
         engine::Assets::SetRoot(_yard.root);
         engine::Assets::ClearCache();
+        // The renderer's small-mesh expansion and large-mesh clusters are on for both modes
+        // (they change no picture); LEAFYARD_BENCH_EXPAND=0 and LEAFYARD_BENCH_CLUSTER=0
+        // turn them off to compare.
+        engine::RenderSettings::expandMeshesUpToVertices = engine::RenderSettings::DefaultExpandMeshesUpToVertices;
+        engine::RenderSettings::clusterMeshesFromTriangles = engine::RenderSettings::DefaultClusterMeshesFromTriangles;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_EXPAND"); e && *e) {
+            engine::RenderSettings::expandMeshesUpToVertices = std::atoi(e);
+        }
+        if (const char* e = std::getenv("LEAFYARD_BENCH_CLUSTER"); e && *e) {
+            engine::RenderSettings::clusterMeshesFromTriangles = std::atoi(e);
+        }
         engine::Window& window = *SharedWindow();
         engine::Input::Reset();
         engine::Input::SetScreenSize(window.Width(), window.Height());
@@ -169,6 +187,14 @@ public:
         engine::UiSystem::Install(*world, &window);
         engine::SceneManager::LoadNow(*world, _yard.scene);
         world->RunFrame(benchyards::FrameSeconds);
+        // A new game opens the journal on its how-to-play page; the player closes it before
+        // looking round, and so does the benchmark, so the frames show the yard itself.
+        while (game::PanelStack::CloseTopmost()) {
+        }
+        for (int i = 0; i < 30; ++i) world->RunFrame(benchyards::FrameSeconds);
+        world->AddFrameHook(engine::FramePhase::Tweens, [this] { tUpdated = std::chrono::steady_clock::now(); });
+        world->AddFrameHook(engine::FramePhase::Render, [this] { tRendered = std::chrono::steady_clock::now(); });
+        world->AddFrameHook(engine::FramePhase::Ui, [this] { tUi = std::chrono::steady_clock::now(); });
         manager = LeafManager::Instance();
         game::PlayerManager* player = game::PlayerManager::Instance();
         if (!manager || !player) std::abort();
@@ -177,6 +203,10 @@ public:
         if (mode == Mode::Today) {
             manager->detailSettings.enabled = false;
             manager->maxAwakePhysicalLeaves = 0;
+        }
+        // LEAFYARD_BENCH_SIMPLE=0: far cells draw the leaves' own mesh, not the simpler stand-in.
+        if (const char* e = std::getenv("LEAFYARD_BENCH_SIMPLE"); e && *e) {
+            manager->detailSettings.simpleLeafDistance = static_cast<float>(std::atof(e));
         }
         body = &player->GetTransform();
         auto* selection = player->GetGameObject().GetComponent<game::PlayerLeafSelectionManager>();
@@ -195,11 +225,20 @@ public:
     }
     // One frame, finished and shown; its wall time in seconds.
     double Frame() {
-        const auto started = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
         world->RunFrame(benchyards::FrameSeconds);
+        const auto ran = Clock::now();
         _renderer->Finish();
+        const auto finished = Clock::now();
         SharedWindow()->Present();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const auto presented = Clock::now();
+        lastUpdate = std::chrono::duration<double>(tUpdated - started).count();
+        lastRender = std::chrono::duration<double>(tRendered - tUpdated).count();
+        lastFinish = std::chrono::duration<double>(finished - ran).count();
+        lastUi = std::chrono::duration<double>(tUi - tRendered).count();
+        lastPresent = std::chrono::duration<double>(presented - finished).count();
+        return std::chrono::duration<double>(presented - started).count();
     }
     bool Shoot(const std::string& file) {
         std::string error;
@@ -208,6 +247,11 @@ public:
 
     std::unique_ptr<engine::World> world;
     LeafManager* manager = nullptr;
+    // The last frame's parts: input, physics, updates and tweens; late updates and the scene
+    // handed to OpenGL (the renderer's hook, with any wait the driver makes there); the HUD;
+    // waiting for the picture (glFinish); presenting it.
+    std::chrono::steady_clock::time_point tUpdated, tRendered, tUi;
+    double lastUpdate = 0, lastRender = 0, lastFinish = 0, lastPresent = 0, lastUi = 0;
     engine::Transform* body = nullptr;
     engine::Transform* eye = nullptr;
 
@@ -253,21 +297,34 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     std::vector<double> frames;
     frames.reserve(MeasuredFrames);
+    std::vector<double> finishes, presents, updates, renders, uis;
     double drawn = 0;
-    double awake = 0;
+    double awake = 0, calls = 0;
     for (auto _ : state) {
         step();
         engine::Graphics::ResetCounters();
         const double seconds = yard.Frame();
         state.SetIterationTime(seconds);
         frames.push_back(seconds);
+        updates.push_back(yard.lastUpdate);
+        renders.push_back(yard.lastRender);
+        uis.push_back(yard.lastUi);
+        finishes.push_back(yard.lastFinish);
+        presents.push_back(yard.lastPresent);
         drawn += static_cast<double>(engine::Graphics::GetCounters().instances);
         awake += static_cast<double>(yard.manager->ActivePhysicalLeaves().size());
+        if (const engine::Renderer* r = engine::Renderer::Current()) calls += r->LastFrameStats().drawCalls;
     }
     const double n = static_cast<double>(frames.size());
     state.counters["median_ms"] = Percentile(frames, 0.5) * 1e3;
     state.counters["p95_ms"] = Percentile(frames, 0.95) * 1e3;
+    state.counters["update_ms"] = Percentile(updates, 0.5) * 1e3;
+    state.counters["render_ms"] = Percentile(renders, 0.5) * 1e3;
+    state.counters["ui_ms"] = Percentile(uis, 0.5) * 1e3;
+    state.counters["finish_ms"] = Percentile(finishes, 0.5) * 1e3;
+    state.counters["present_ms"] = Percentile(presents, 0.5) * 1e3;
     state.counters["drawn"] = drawn / n;
+    state.counters["calls"] = calls / n;
     state.counters["awake"] = awake / n;
     state.counters["leaves"] = static_cast<double>(yard.manager->AllLeaves().size());
     if (const char* shots = std::getenv("LEAFYARD_BENCH_SHOTS"); shots && *shots) {

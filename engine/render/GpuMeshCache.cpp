@@ -1,17 +1,26 @@
 #include "engine/render/GpuMeshCache.h"
 
+#include "engine/render/RenderSettings.h"
+
 #include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
 namespace {
-constexpr std::size_t FloatsPerVertex = 8;  // position 3, normal 3, uv 2
+constexpr std::size_t FloatsPerVertex = GpuMeshCache::FloatsPerVertex;
 
 void FreeEntry(GpuMeshCache::Entry& entry) {
     if (entry.vertexArray) glDeleteVertexArrays(1, &entry.vertexArray);
     if (entry.vertexBuffer) glDeleteBuffers(1, &entry.vertexBuffer);
     if (entry.indexBuffer) glDeleteBuffers(1, &entry.indexBuffer);
+    if (entry.expandedVertexArray) glDeleteVertexArrays(1, &entry.expandedVertexArray);
+    if (entry.expandedIndexBuffer) glDeleteBuffers(1, &entry.expandedIndexBuffer);
     entry.vertexArray = entry.vertexBuffer = entry.indexBuffer = 0;
+    entry.expandedVertexArray = entry.expandedIndexBuffer = 0;
 }
 }  // namespace
 
@@ -22,7 +31,18 @@ void GpuMeshCache::Release() {
 
 const GpuMeshCache::Entry& GpuMeshCache::Get(const Mesh& mesh, std::uint64_t frame) {
     Entry& entry = _entries[&mesh];
-    if (entry.version != mesh.Version() || !entry.vertexArray) Upload(mesh, entry);
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    const bool expandable = _expansionBuffer && limit > 0 && !mesh.positions.empty() &&
+                            mesh.positions.size() <= static_cast<std::size_t>(limit);
+    std::size_t indices = 0;
+    for (const Range& range : entry.subMeshes) indices += range.indexCount;
+    const int from = RenderSettings::clusterMeshesFromTriangles;
+    const bool clustered = from > 0 && indices / 3 >= static_cast<std::size_t>(from);
+    // Made again, too, when the settings have since changed whether it is expanded or clustered.
+    if (entry.version != mesh.Version() || !entry.vertexArray || (expandable && !entry.expandedVertexArray) ||
+        clustered == entry.clusters.empty()) {
+        Upload(mesh, entry);
+    }
     entry.lastUsedFrame = frame;
     return entry;
 }
@@ -37,6 +57,126 @@ void GpuMeshCache::EvictUnused(std::uint64_t frame) {
             ++it;
         }
     }
+}
+
+void GpuMeshCache::PointAttributes() {
+    const GLsizei stride = static_cast<GLsizei>(FloatsPerVertex * sizeof(float));
+    glEnableVertexAttribArray(PositionSlot);
+    glVertexAttribPointer(PositionSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(NormalSlot);
+    glVertexAttribPointer(NormalSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(UvSlot);
+    glVertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+}
+
+// Buckets each sub-mesh's triangles by the cell of a grid over the mesh's two longest sides
+// that their centroid falls in (keeping their order within a cell), about ClusterTriangles
+// to a cell; each non-empty cell of a sub-mesh is a cluster.
+void GpuMeshCache::BuildClusters(const Mesh& mesh, Entry& entry) {
+    entry.clusters.clear();
+    entry.subMeshClusters.clear();
+    const std::size_t triangles = _indexScratch.size() / 3;
+    const int from = RenderSettings::clusterMeshesFromTriangles;
+    if (from <= 0 || triangles < static_cast<std::size_t>(from)) return;
+    Vector3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const std::uint32_t i : _indexScratch) {
+        low = glm::min(low, mesh.positions[i]);
+        high = glm::max(high, mesh.positions[i]);
+    }
+    const Vector3 size = high - low;
+    // The two longest axes carry the grid.
+    int a = 0, b = 1, c = 2;
+    if (size[b] > size[a]) std::swap(a, b);
+    if (size[c] > size[b]) std::swap(b, c);
+    if (size[b] > size[a]) std::swap(a, b);
+    const double cells = std::max(1.0, static_cast<double>(triangles) / RenderSettings::ClusterTriangles);
+    const double ratio = size[b] > 0 ? static_cast<double>(size[a]) / size[b] : cells;
+    const int across = std::clamp(static_cast<int>(std::lround(std::sqrt(cells * ratio))), 1, 256);
+    const int down = std::clamp(static_cast<int>(std::lround(cells / across)), 1, 256);
+    const auto cellOf = [&](std::size_t t) {
+        const Vector3 centroid = (mesh.positions[_indexScratch[t * 3]] + mesh.positions[_indexScratch[t * 3 + 1]] +
+                                  mesh.positions[_indexScratch[t * 3 + 2]]) / 3.0f;
+        const float u = size[a] > 0 ? (centroid[a] - low[a]) / size[a] : 0, v = size[b] > 0 ? (centroid[b] - low[b]) / size[b] : 0;
+        const int x = std::clamp(static_cast<int>(u * static_cast<float>(across)), 0, across - 1);
+        const int y = std::clamp(static_cast<int>(v * static_cast<float>(down)), 0, down - 1);
+        return static_cast<std::size_t>(y * across + x);
+    };
+    const std::size_t cellCount = static_cast<std::size_t>(across) * static_cast<std::size_t>(down);
+    std::vector<std::size_t> counts(cellCount + 1);
+    _clusterScratch.resize(_indexScratch.size());
+    for (std::size_t s = 0; s < entry.subMeshes.size(); ++s) {
+        const Range range = entry.subMeshes[s];
+        const std::size_t firstTriangle = range.firstIndex / 3, triangleCount = range.indexCount / 3;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (std::size_t t = 0; t < triangleCount; ++t) ++counts[cellOf(firstTriangle + t) + 1];
+        for (std::size_t k = 1; k <= cellCount; ++k) counts[k] += counts[k - 1];  // counts[k]: first slot of cell k
+        const Range clusterRun{entry.clusters.size(), 0};
+        entry.subMeshClusters.push_back(clusterRun);
+        for (std::size_t k = 0; k < cellCount; ++k) {
+            const std::size_t n = counts[k + 1] - counts[k];
+            if (n == 0) continue;
+            entry.clusters.push_back(Cluster{range.firstIndex + counts[k] * 3, n * 3, Bounds{}});
+        }
+        entry.subMeshClusters.back().indexCount = entry.clusters.size() - clusterRun.firstIndex;
+        std::vector<std::size_t> next(counts.begin(), counts.end() - 1);
+        for (std::size_t t = 0; t < triangleCount; ++t) {
+            const std::size_t slot = next[cellOf(firstTriangle + t)]++;
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                _clusterScratch[range.firstIndex + slot * 3 + corner] = _indexScratch[(firstTriangle + t) * 3 + corner];
+            }
+        }
+    }
+    std::copy(_clusterScratch.begin(), _clusterScratch.end(), _indexScratch.begin());
+    for (Cluster& cluster : entry.clusters) {
+        Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (std::size_t i = 0; i < cluster.indexCount; ++i) {
+            const Vector3& p = mesh.positions[_indexScratch[cluster.firstIndex + i]];
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        cluster.bounds.center = (lo + hi) * 0.5f;
+        cluster.bounds.extents = (hi - lo) * 0.5f;
+    }
+}
+
+// Keeps a small mesh's vertices and repeats its indices, so that the renderer can draw many
+// copies of it moved into place as one plain draw. Uses the scratch lists Upload filled.
+void GpuMeshCache::UploadExpansion(Entry& entry) {
+    const std::size_t count = _vertexScratch.size() / FloatsPerVertex;
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    entry.vertices.clear();
+    entry.expandedSubMeshes.clear();
+    entry.vertexCount = 0;
+    if (!_expansionBuffer || limit <= 0 || count == 0 || count > static_cast<std::size_t>(limit)) {
+        if (entry.expandedVertexArray) glDeleteVertexArrays(1, &entry.expandedVertexArray);
+        if (entry.expandedIndexBuffer) glDeleteBuffers(1, &entry.expandedIndexBuffer);
+        entry.expandedVertexArray = entry.expandedIndexBuffer = 0;
+        return;
+    }
+    entry.vertices = _vertexScratch;
+    entry.vertexCount = count;
+    std::vector<std::uint32_t> repeated;
+    repeated.reserve(_indexScratch.size() * RepeatedInstances);
+    for (const Range& range : entry.subMeshes) {
+        const std::size_t first = repeated.size();
+        for (std::size_t copy = 0; copy < RepeatedInstances; ++copy) {
+            const auto offset = static_cast<std::uint32_t>(copy * count);
+            for (std::size_t i = 0; i < range.indexCount; ++i) repeated.push_back(_indexScratch[range.firstIndex + i] + offset);
+        }
+        entry.expandedSubMeshes.push_back(Range{first, repeated.size() - first});
+    }
+    if (!entry.expandedVertexArray) {
+        glGenVertexArrays(1, &entry.expandedVertexArray);
+        glGenBuffers(1, &entry.expandedIndexBuffer);
+    }
+    glBindVertexArray(entry.expandedVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _expansionBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.expandedIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(repeated.size() * sizeof(std::uint32_t)),
+                 repeated.empty() ? nullptr : repeated.data(), GL_STATIC_DRAW);
+    PointAttributes();
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void GpuMeshCache::Upload(const Mesh& mesh, Entry& entry) {
@@ -55,6 +195,8 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& entry) {
         }
         entry.subMeshes.push_back(Range{first, _indexScratch.size() - first});
     }
+
+    BuildClusters(mesh, entry);
 
     if (!hasNormals) {
         // Same rule as Mesh::RecalculateNormals, without touching the shared mesh.
@@ -93,15 +235,10 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& entry) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexScratch.size() * sizeof(std::uint32_t)),
                  _indexScratch.empty() ? nullptr : _indexScratch.data(), GL_STATIC_DRAW);
-    const GLsizei stride = static_cast<GLsizei>(FloatsPerVertex * sizeof(float));
-    glEnableVertexAttribArray(PositionSlot);
-    glVertexAttribPointer(PositionSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-    glEnableVertexAttribArray(NormalSlot);
-    glVertexAttribPointer(NormalSlot, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(UvSlot);
-    glVertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    PointAttributes();
     glBindVertexArray(0);
     entry.version = mesh.Version();
+    UploadExpansion(entry);
 }
 
 }  // namespace engine

@@ -16,10 +16,30 @@ public:
     // Light every lit surface gets whatever way it faces.
     static inline Color ambientColor = DefaultAmbientColor;
 
+    // Meshes with at most this many vertices (a leaf has 8, a box 24) are drawn as vertices
+    // moved into place on the CPU: every instanced request of one as one plain draw, and the
+    // mesh renderers of one that share a material as one draw per camera (outlined ones
+    // apart). Mesa's software renderer pays per instance and per draw several times what
+    // moving the vertices costs; the picture is the same. 0 draws instances and renderers
+    // one by one.
+    static constexpr int DefaultExpandMeshesUpToVertices = 32;
+    static inline int expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
+
+    // Meshes with at least this many triangles (the yard's ground has 62,000) are split into
+    // clusters of about ClusterTriangles neighbouring triangles when uploaded, and each
+    // camera draws only the clusters whose bounds it sees: the software renderer would move
+    // and clip every vertex of the mesh otherwise. The picture is the same. 0 draws such
+    // meshes whole.
+    static constexpr int DefaultClusterMeshesFromTriangles = 8192;
+    static constexpr int ClusterTriangles = 512;
+    static inline int clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+
     // Back to the defaults (tests, scene loads that want a clean slate).
     static void Reset() {
         skyColor = DefaultSkyColor;
         ambientColor = DefaultAmbientColor;
+        expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
+        clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
     }
 };
 

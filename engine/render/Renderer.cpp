@@ -27,6 +27,11 @@
 //   first, so the driver never waits for the previous frame) and read by every camera. OpenGL
 //   3.3 has no base-instance draw, so each request points the matrix attributes at its own
 //   slice before drawing.
+// - Instanced requests of small meshes (leaves) are expanded on the CPU by default: Mesa's
+//   software renderer runs its vertex stage once per instance, at about a microsecond each,
+//   while moving eight vertices into place costs a few dozen nanoseconds. The expanded
+//   vertices go to one buffer per frame; each mesh keeps its indices repeated for up to 1023
+//   copies, so a request is one plain draw with a base vertex.
 // - Shading is deliberately small: one directional light, an ambient term, a texture, an
 //   alpha cut-out. No shadows, no blending; everything is drawn as opaque.
 // - The mesh programs come in four variants (instanced or not, alpha test or not) rather
@@ -109,7 +114,17 @@ bool Renderer::Build(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     _instanceCapacityBytes = InstancedDrawQueue::InitialMatrixCapacity * sizeof(Matrix4);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacityBytes), nullptr, GL_STREAM_DRAW);
+    glGenBuffers(1, &_expansionBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _expansionBuffer);
+    _expansionCapacityBytes = 4096 * 8 * GpuMeshCache::FloatsPerVertex * sizeof(float);  // 4,096 leaves
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_expansionCapacityBytes), nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    _meshes.SetExpansionBuffer(_expansionBuffer);
+    _expandedVertices.reserve(_expansionCapacityBytes / sizeof(float));
+    _expandedFirstVertex.reserve(InstancedDrawQueue::InitialDrawCapacity);
+    _batchItems.reserve(1024);
+    _batches.reserve(64);
+    _outlinedRenderers.reserve(64);
     return true;
 }
 
@@ -120,6 +135,8 @@ void Renderer::ReleaseGpu() {
     _outline.Release();
     if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
     _instanceBuffer = 0;
+    if (_expansionBuffer) glDeleteBuffers(1, &_expansionBuffer);
+    _expansionBuffer = 0;
 }
 
 int Renderer::Width() const { return _windowLifetime.expired() ? 0 : _window.Target().Width(); }
@@ -200,7 +217,7 @@ void Renderer::RenderFrame() {
             glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
         }
         _currentProgram = nullptr;
-        for (const Camera* camera : _cameras) RenderCamera(*camera);
+        for (std::size_t c = 0; c < _cameras.size(); ++c) RenderCamera(*_cameras[c], c);
         _stats.cameras = static_cast<int>(_cameras.size());
     }
     glBindVertexArray(0);
@@ -212,6 +229,9 @@ void Renderer::RenderFrame() {
 }
 
 void Renderer::UploadInstances() {
+    ExpandInstances();
+    ExpandRenderers();
+    UploadExpansion();
     const std::vector<Matrix4>& matrices = _queue.Matrices();
     if (matrices.empty()) return;
     const std::size_t bytes = matrices.size() * sizeof(Matrix4);
@@ -222,7 +242,175 @@ void Renderer::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void Renderer::RenderCamera(const Camera& camera) {
+// Moves the vertices of each small mesh's instances into place, as the instanced vertex shader
+// would (the model matrix on the position, its upper 3 × 3 on the normal), and writes them all
+// to the expansion buffer once for every camera of the frame.
+void Renderer::ExpandInstances() {
+    _expandedVertices.clear();
+    _expandedFirstVertex.clear();
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    const std::vector<Matrix4>& matrices = _queue.Matrices();
+    constexpr std::size_t F = GpuMeshCache::FloatsPerVertex;
+    for (const InstancedDrawQueue::Draw& draw : _queue.Draws()) {
+        const GpuMeshCache::Entry& gpu = _meshes.Get(*draw.mesh, _frame);
+        if (limit <= 0 || gpu.vertexCount == 0 || gpu.vertexCount > static_cast<std::size_t>(limit) ||
+            draw.matrixCount > GpuMeshCache::RepeatedInstances ||
+            _expandedVertices.size() / F + draw.matrixCount * gpu.vertexCount > MaxExpandedVertices) {
+            _expandedFirstVertex.push_back(NotExpanded);
+            continue;
+        }
+        _expandedFirstVertex.push_back(_expandedVertices.size() / F);
+        const std::size_t at = _expandedVertices.size();
+        _expandedVertices.resize(at + draw.matrixCount * gpu.vertexCount * F);
+        float* out = _expandedVertices.data() + at;
+        for (std::size_t m = 0; m < draw.matrixCount; ++m) {
+            const Matrix4& model = matrices[draw.firstMatrix + m];
+            const glm::mat3 turn(model);
+            for (std::size_t v = 0; v < gpu.vertexCount; ++v, out += F) {
+                const float* in = gpu.vertices.data() + v * F;
+                const Vector4 p = model * Vector4(in[0], in[1], in[2], 1.0f);
+                const Vector3 n = turn * Vector3(in[3], in[4], in[5]);
+                out[0] = p.x, out[1] = p.y, out[2] = p.z;
+                out[3] = n.x, out[4] = n.y, out[5] = n.z;
+                out[6] = in[6], out[7] = in[7];
+            }
+        }
+    }
+}
+
+void Renderer::UploadExpansion() {
+    if (_expandedVertices.empty()) return;
+    const std::size_t bytes = _expandedVertices.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, _expansionBuffer);
+    if (bytes > _expansionCapacityBytes) _expansionCapacityBytes = std::max(bytes, _expansionCapacityBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_expansionCapacityBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _expandedVertices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Whether a mesh renderer is drawn in a batch rather than by itself: its mesh is small enough
+// to expand, it has its materials, and it is not outlined (the outline's mask pass must land
+// on exactly the depths its own draw wrote, which a CPU-moved copy need not).
+bool Renderer::IsBatched(const MeshRenderer& renderer) {
+    const int limit = RenderSettings::expandMeshesUpToVertices;
+    const Mesh* mesh = renderer.mesh.Get();
+    if (limit <= 0 || !mesh || mesh->positions.empty() || mesh->subMeshes.empty() || renderer.materials.empty()) return false;
+    if (mesh->positions.size() > static_cast<std::size_t>(limit)) return false;
+    const GpuMeshCache::Entry& gpu = _meshes.Get(*mesh, _frame);
+    if (!gpu.expandedVertexArray || gpu.vertexCount != mesh->positions.size()) return false;
+    return !std::binary_search(_outlinedRenderers.begin(), _outlinedRenderers.end(), &renderer);
+}
+
+// Gathers, for every camera, the batched renderers it sees, grouped by mesh, sub-mesh and
+// material (in their order within a group), and moves their vertices into place as their own
+// draw would (the model matrix on the position, its inverse transpose on the normal).
+void Renderer::ExpandRenderers() {
+    _batches.clear();
+    _outlinedRenderers.clear();
+    if (RenderSettings::expandMeshesUpToVertices <= 0) return;
+    for (const OutlineHighlight* highlight : OutlineHighlight::ActiveHighlights()) {
+        if (!highlight->IsHighlighted()) continue;
+        _highlightRenderers.clear();
+        highlight->GetGameObject().GetComponentsInChildren(_highlightRenderers);
+        _outlinedRenderers.insert(_outlinedRenderers.end(), _highlightRenderers.begin(), _highlightRenderers.end());
+    }
+    std::sort(_outlinedRenderers.begin(), _outlinedRenderers.end());
+    constexpr std::size_t F = GpuMeshCache::FloatsPerVertex;
+    std::array<Plane, 6> planes;
+    for (std::size_t c = 0; c < _cameras.size(); ++c) {
+        _cameras[c]->CalculateFrustumPlanes(planes);
+        _batchItems.clear();
+        std::size_t order = 0;
+        for (const MeshRenderer* renderer : MeshRenderer::ActiveRenderers()) {
+            if (!IsBatched(*renderer)) continue;
+            if (!Camera::TestPlanesAABB(planes, renderer->WorldBounds())) {
+                ++_stats.renderersCulled;
+                continue;
+            }
+            ++_stats.renderersDrawn;
+            const Mesh* mesh = renderer->mesh.Get();
+            const GpuMeshCache::Entry& gpu = _meshes.Get(*mesh, _frame);
+            for (std::size_t s = 0; s < gpu.expandedSubMeshes.size(); ++s) {
+                const Material* material = renderer->MaterialFor(s);
+                if (!material || gpu.subMeshes[s].indexCount == 0) continue;
+                _batchItems.push_back(BatchItem{mesh, s, material, renderer, order++});
+            }
+        }
+        std::sort(_batchItems.begin(), _batchItems.end(), [](const BatchItem& a, const BatchItem& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            if (a.material != b.material) return a.material < b.material;
+            return a.order < b.order;
+        });
+        for (std::size_t i = 0; i < _batchItems.size();) {
+            const BatchItem& head = _batchItems[i];
+            const GpuMeshCache::Entry& gpu = _meshes.Get(*head.mesh, _frame);
+            Batch batch{c, head.mesh, head.subMesh, head.material, _expandedVertices.size() / F, 0};
+            for (; i < _batchItems.size() && batch.count < GpuMeshCache::RepeatedInstances; ++i) {
+                const BatchItem& item = _batchItems[i];
+                if (item.mesh != head.mesh || item.subMesh != head.subMesh || item.material != head.material) break;
+                const Matrix4& model = item.renderer->GetTransform().LocalToWorldMatrix();
+                const glm::mat3 turn = glm::inverseTranspose(glm::mat3(model));
+                const std::size_t at = _expandedVertices.size();
+                _expandedVertices.resize(at + gpu.vertexCount * F);
+                float* out = _expandedVertices.data() + at;
+                for (std::size_t v = 0; v < gpu.vertexCount; ++v, out += F) {
+                    const float* in = gpu.vertices.data() + v * F;
+                    const Vector4 p = model * Vector4(in[0], in[1], in[2], 1.0f);
+                    const Vector3 n = turn * Vector3(in[3], in[4], in[5]);
+                    out[0] = p.x, out[1] = p.y, out[2] = p.z;
+                    out[3] = n.x, out[4] = n.y, out[5] = n.z;
+                    out[6] = in[6], out[7] = in[7];
+                }
+                ++batch.count;
+            }
+            _batches.push_back(batch);
+        }
+    }
+}
+
+void Renderer::DrawBatches(std::size_t cameraIndex) {
+    static const Matrix4 identity(1.0f);
+    static const glm::mat3 identityNormal(1.0f);
+    for (const Batch& batch : _batches) {
+        if (batch.camera != cameraIndex) continue;
+        const GpuMeshCache::Entry& gpu = _meshes.Get(*batch.mesh, _frame);
+        const GpuMeshCache::Range& range = gpu.subMeshes[batch.subMesh];
+        const GpuMeshCache::Range& repeated = gpu.expandedSubMeshes[batch.subMesh];
+        const MeshProgram& p = UseMaterial(*batch.material, Pass::Scene);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
+        glBindVertexArray(gpu.expandedVertexArray);
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount * batch.count), GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(repeated.firstIndex * sizeof(std::uint32_t)),
+                                 static_cast<GLint>(batch.firstVertex));
+        ++_stats.drawCalls;
+        ++_stats.batchedDrawCalls;
+    }
+}
+
+// One expanded request: the plain program with an identity model, the request's copies of
+// the sub-mesh's indices offset to its vertices. False when the mesh has no expansion.
+bool Renderer::DrawExpanded(const InstancedDrawQueue::Draw& draw, std::size_t firstVertex) {
+    const GpuMeshCache::Entry& gpu = _meshes.Get(*draw.mesh, _frame);
+    const auto sub = static_cast<std::size_t>(draw.subMesh);
+    if (firstVertex == NotExpanded || !gpu.expandedVertexArray || sub >= gpu.expandedSubMeshes.size()) return false;
+    const GpuMeshCache::Range& range = gpu.subMeshes[sub];
+    const GpuMeshCache::Range& repeated = gpu.expandedSubMeshes[sub];
+    const MeshProgram& p = UseMaterial(*draw.material, Pass::Scene);
+    static const Matrix4 identity(1.0f);
+    static const glm::mat3 identityNormal(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
+    glBindVertexArray(gpu.expandedVertexArray);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount * draw.matrixCount), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(repeated.firstIndex * sizeof(std::uint32_t)),
+                             static_cast<GLint>(firstVertex));
+    _stats.instancesExpanded += static_cast<std::int64_t>(draw.matrixCount);
+    return true;
+}
+
+void Renderer::RenderCamera(const Camera& camera, std::size_t cameraIndex) {
     switch (camera.clearFlags) {
         case CameraClearFlags::Sky:
         case CameraClearFlags::SolidColor: {
@@ -246,7 +434,10 @@ void Renderer::RenderCamera(const Camera& camera) {
     }
     _currentProgram = nullptr;
 
-    for (const MeshRenderer* renderer : MeshRenderer::ActiveRenderers()) DrawRenderer(*renderer, planes, Pass::Scene);
+    for (const MeshRenderer* renderer : MeshRenderer::ActiveRenderers()) {
+        if (!IsBatched(*renderer)) DrawRenderer(*renderer, planes, Pass::Scene);
+    }
+    DrawBatches(cameraIndex);
     DrawInstanced();
     for (const OutlineHighlight* highlight : OutlineHighlight::ActiveHighlights()) {
         if (highlight->IsHighlighted()) DrawOutline(*highlight, viewProjection, planes);
@@ -290,18 +481,66 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const std::array<Plane
         const MeshProgram& p = UseMaterial(*material, pass);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        if (s < gpu.subMeshClusters.size()) {
+            DrawClusters(gpu, gpu.subMeshClusters[s], model, planes, pass);
+            continue;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(range.firstIndex * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
     }
 }
 
+// The clusters of a sub-mesh the camera sees, each run of neighbours in the index buffer as
+// one draw.
+void Renderer::DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::Range& run, const Matrix4& model,
+                            const std::array<Plane, 6>& planes, Pass pass) {
+    const glm::mat3 linear(model);
+    const glm::mat3 reach(glm::abs(linear[0]), glm::abs(linear[1]), glm::abs(linear[2]));
+    std::size_t first = 0, count = 0;
+    const auto flush = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        ++_stats.drawCalls;
+        count = 0;
+    };
+    for (std::size_t k = run.firstIndex; k < run.firstIndex + run.indexCount; ++k) {
+        const GpuMeshCache::Cluster& cluster = gpu.clusters[k];
+        Bounds world;
+        world.center = Vector3(model * Vector4(cluster.bounds.center, 1.0f));
+        world.extents = reach * cluster.bounds.extents;
+        if (!Camera::TestPlanesAABB(planes, world)) {
+            if (pass == Pass::Scene) ++_stats.clustersCulled;
+            flush();
+            continue;
+        }
+        if (pass == Pass::Scene) ++_stats.clustersDrawn;
+        if (count > 0 && first + count == cluster.firstIndex) {
+            count += cluster.indexCount;
+        } else {
+            flush();
+            first = cluster.firstIndex;
+            count = cluster.indexCount;
+        }
+    }
+    flush();
+}
+
 void Renderer::DrawInstanced() {
-    for (const InstancedDrawQueue::Draw& draw : _queue.Draws()) {
+    const std::vector<InstancedDrawQueue::Draw>& draws = _queue.Draws();
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+        const InstancedDrawQueue::Draw& draw = draws[d];
         const GpuMeshCache::Entry& gpu = _meshes.Get(*draw.mesh, _frame);
         if (draw.subMesh < 0 || static_cast<std::size_t>(draw.subMesh) >= gpu.subMeshes.size()) continue;
         const GpuMeshCache::Range& range = gpu.subMeshes[static_cast<std::size_t>(draw.subMesh)];
         if (range.indexCount == 0) continue;
+        if (d < _expandedFirstVertex.size() && DrawExpanded(draw, _expandedFirstVertex[d])) {
+            ++_stats.drawCalls;
+            ++_stats.instancedDrawCalls;
+            _stats.instancesDrawn += static_cast<std::int64_t>(draw.matrixCount);
+            continue;
+        }
         UseMaterial(*draw.material, Pass::Instanced);
         glBindVertexArray(gpu.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);

@@ -31,6 +31,10 @@ struct RenderStats {
     int drawCalls = 0;        // every OpenGL draw, outline masks included
     int instancedDrawCalls = 0;
     std::int64_t instancesDrawn = 0;
+    std::int64_t instancesExpanded = 0;
+    int batchedDrawCalls = 0;
+    int clustersDrawn = 0;   // clusters of large meshes in view
+    int clustersCulled = 0;  // and out of it  // draws of small mesh renderers grouped by mesh and material  // of those, drawn as vertices moved into place on the CPU
     int outlinesDrawn = 0;
 };
 
@@ -84,13 +88,21 @@ private:
     Renderer(World& world, Window& window);
     bool Build(std::string* error);
     void ReleaseGpu();
-    void RenderCamera(const Camera& camera);
+    void RenderCamera(const Camera& camera, std::size_t cameraIndex);
     void DrawRenderer(const MeshRenderer& renderer, const std::array<Plane, 6>& planes, Pass pass);
     void DrawInstanced();
+    void DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::Range& run, const Matrix4& model,
+                      const std::array<Plane, 6>& planes, Pass pass);
     void DrawOutline(const OutlineHighlight& highlight, const Matrix4& viewProjection,
                      const std::array<Plane, 6>& planes);
     MeshProgram& UseMaterial(const Material& material, Pass pass);
     void UploadInstances();
+    void ExpandInstances();
+    void ExpandRenderers();
+    bool IsBatched(const MeshRenderer& renderer);
+    bool DrawExpanded(const InstancedDrawQueue::Draw& draw, std::size_t firstVertex);
+    void DrawBatches(std::size_t cameraIndex);
+    void UploadExpansion();
 
     World& _world;
     Window& _window;
@@ -107,6 +119,37 @@ private:
     InstancedDrawQueue _queue;
     std::uint32_t _instanceBuffer = 0;
     std::size_t _instanceCapacityBytes = 0;
+    // Instanced requests of small meshes, expanded (RenderSettings::expandMeshesUpToVertices):
+    // this frame's vertices, where each request's begin (NotExpanded for the others).
+    static constexpr std::size_t NotExpanded = ~std::size_t{0};
+    // A frame expands at most this many vertices of instanced requests (32,768 leaves, 8 MB);
+    // requests past it are drawn as instances, so a frame of a quarter of a million leaves
+    // does not hold a buffer of 70 MB.
+    static constexpr std::size_t MaxExpandedVertices = 262'144;
+    std::uint32_t _expansionBuffer = 0;
+    std::size_t _expansionCapacityBytes = 0;
+    std::vector<float> _expandedVertices;
+    std::vector<std::size_t> _expandedFirstVertex;
+    // Small mesh renderers drawn together: per camera, those in view grouped by mesh, sub-mesh
+    // and material, each group's vertices in the expansion buffer.
+    struct BatchItem {
+        const Mesh* mesh;
+        std::size_t subMesh;
+        const Material* material;
+        const MeshRenderer* renderer;
+        std::size_t order;
+    };
+    struct Batch {
+        std::size_t camera;
+        const Mesh* mesh;
+        std::size_t subMesh;
+        const Material* material;
+        std::size_t firstVertex;
+        std::size_t count;
+    };
+    std::vector<BatchItem> _batchItems;
+    std::vector<Batch> _batches;
+    std::vector<const MeshRenderer*> _outlinedRenderers;  // sorted; never batched
 
     std::uint64_t _frame = 0;
     RenderStats _stats;

@@ -12,7 +12,9 @@ void LeafDetailSettings::VisitFields(engine::FieldVisitor& v) {
     engine::Visit(v, "coverLeavesPerSquareMetre", coverLeavesPerSquareMetre);
     engine::Visit(v, "maxLevel", maxLevel);
     engine::Visit(v, "maxScale", maxScale);
+    engine::Visit(v, "simpleLeafDistance", simpleLeafDistance);
     if (v.IsReading()) {
+        simpleLeafDistance = std::max(simpleLeafDistance, 0.0f);
         fullDetailDistance = std::max(fullDetailDistance, 0.0f);
         nearLeavesPerSquareMetre = std::max(nearLeavesPerSquareMetre, 0.01f);
         farLeavesPerSquareMetre = std::max(farLeavesPerSquareMetre, 0.01f);

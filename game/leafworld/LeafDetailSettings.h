@@ -27,6 +27,12 @@ struct LeafDetailSettings {
     // Most thinning levels (each keeps half of the one before) and the largest scale-up.
     std::int32_t maxLevel = 10;
     float maxScale = 5.0f;
+    // Cells at least this far from the eye (to the nearest point of the cell) draw the leaves
+    // of the built-in leaf mesh with a simpler stand-in of two segments (four triangles, not
+    // six, bent to cover as much of the picture): the software renderer's cost follows the
+    // triangles, and past full detail the shape of a leaf's bend is below a pixel. 0 draws
+    // every cell with the leaf types' own meshes.
+    float simpleLeafDistance = 15.0f;
 
     // Describes the fields and, when read, brings edited values back into their ranges.
     void VisitFields(engine::FieldVisitor& v);

@@ -214,6 +214,7 @@ void LeafManager::OnCreate() {
     _renderBatches.assign(typeCount, {});
     _cachedDormantRenderBatches.assign(typeCount, {});
     _cachedOutOfGridRenderBatches.assign(typeCount, {});
+    _simpleRenderBatches.assign(typeCount, {});
     InitializeLeafGridRuntime();
     RefreshActiveLeafAreaFromPlayerManager();
     SyncRuntimeAreaTotalsToPlayerManager();
@@ -894,8 +895,10 @@ void LeafManager::RenderDormantLeaves() {
         if (_dormantRenderBatchDirty) RebuildCachedDormantRenderBatches();
         DrawRenderBatches(_cachedDormantRenderBatches);
         DrawCellsInPlace();
+        DrawSimpleBatches();
     } else {
         ClearBatches(_renderBatches);
+        ClearBatches(_simpleRenderBatches);
         auto& cells = _leafGridRuntime->Cells();
         for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {
             if (index < 0 || static_cast<std::size_t>(index) >= cells.size()) continue;
@@ -907,6 +910,7 @@ void LeafManager::RenderDormantLeaves() {
             AppendCellAtDetail(index, _renderBatches, -1);
         }
         DrawRenderBatches(_renderBatches);
+        DrawSimpleBatches();
     }
     RenderDirectionalMovingLeaves();
     RenderOutOfGridLeaves();
@@ -991,6 +995,7 @@ bool LeafManager::HasDirtyVisibleCell() const {
 
 void LeafManager::RebuildCachedDormantRenderBatches() {
     ClearBatches(_cachedDormantRenderBatches);
+    ClearBatches(_simpleRenderBatches);
     _cellsDrawnInPlace.clear();
     auto& cells = _leafGridRuntime->Cells();
     for (const std::int32_t index : _leafGridRuntime->VisibleCellIndices()) {

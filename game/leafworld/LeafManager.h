@@ -595,6 +595,17 @@ private:
     void AppendCellAtDetail(std::int32_t index, RenderBatches& targetBatches, int inPlaceCell);
     // The level a cell has for an eye at `eye`.
     int CellDetailLevel(std::int32_t index, const engine::Vector3& eye) const;
+    // Whether a cell draws its leaves with the simpler stand-in for an eye at `eye`.
+    bool CellDrawnSimple(std::int32_t index, const engine::Vector3& eye) const;
+    // The level with SimpleDetailCode added for such a cell: what is stored per cell.
+    int CellDetailCode(std::int32_t index, const engine::Vector3& eye) const;
+    static constexpr int SimpleDetailCode = 64;
+    // Draws the far cells' batches: the built-in leaf mesh's leaves with the simpler stand-in.
+    void DrawSimpleBatches();
+    // The visible far cells' leaves by type (kept with the cached dormant batches, or rebuilt
+    // each frame with the plain ones) and the stand-in.
+    RenderBatches _simpleRenderBatches;
+    std::shared_ptr<engine::Mesh> _simpleLeafMesh;
     // Whether some visible cell drawn before would now be drawn at another level.
     bool DetailLevelsChanged(const engine::Vector3& eye) const;
 

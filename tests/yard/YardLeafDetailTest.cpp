@@ -78,5 +78,50 @@ TEST(YardLeafDetail, WithinFifteenMetresOfThePlayersEyeEveryAreaIsDrawnAsWithEve
     EXPECT_GT(nearCompared, 1000u);  // the eye sees leaves of several areas near it
 }
 
+TEST(YardLeafDetail, OnlyCellsFifteenMetresAwayDrawTheSimplerLeafAndTheyDrawTheSameLeaves) {
+    ShippedYard yard;
+    game::LeafManager* m = game::LeafManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->detailSettings.simpleLeafDistance, 15.0f);
+    engine::Camera* camera = m->RenderCamera();
+    ASSERT_NE(camera, nullptr);
+    const engine::Transform& eye = camera->GetTransform();
+    game::EventSystemManager::OnActiveLeafAreaChanged.Invoke(game::LeafArea::QianYuan, true, 0, 0);
+    struct Drawn {
+        std::vector<engine::Matrix4> simple, bent;
+    };
+    const auto draw = [&] {
+        Drawn drawn;
+        engine::Graphics::SetInstancedDrawObserver(
+            [&](const engine::Mesh& mesh, int, const engine::Material&, std::span<const engine::Matrix4> list) {
+                auto& into = mesh.Path() == "builtin/leaf-simple" ? drawn.simple : drawn.bent;
+                into.insert(into.end(), list.begin(), list.end());
+            });
+        m->MarkLeafGridCachesDirty();
+        m->RenderDormantLeaves();
+        engine::Graphics::SetInstancedDrawObserver(nullptr);
+        return drawn;
+    };
+    std::size_t simpleSeen = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        camera->GetTransform().SetEulerAngles({10, 45.0f * static_cast<float>(turn), 0});
+        const Vector3 at = eye.Position();
+        const Drawn withSimple = draw();
+        for (const engine::Matrix4& matrix : withSimple.simple) EXPECT_GE(glm::length(Vector3(matrix[3]) - at), 15.0f);
+        simpleSeen += withSimple.simple.size();
+        // Without the stand-in the same leaves are drawn, all with the leaf's own mesh.
+        m->detailSettings.simpleLeafDistance = 0;
+        const Drawn without = draw();
+        m->detailSettings.simpleLeafDistance = 15.0f;
+        EXPECT_TRUE(without.simple.empty());
+        EXPECT_EQ(without.bent.size(), withSimple.bent.size() + withSimple.simple.size()) << "turned " << 45 * turn;
+        // The same eye draws the same leaves again.
+        const Drawn again = draw();
+        EXPECT_EQ(again.simple, withSimple.simple);
+        EXPECT_EQ(again.bent, withSimple.bent);
+    }
+    EXPECT_GT(simpleSeen, 1000u);  // the yard reaches well past 15 m from the porch
+}
+
 }  // namespace
 }  // namespace yardtest
