@@ -376,6 +376,8 @@ void AutoPlayer::StepCollect() {
     if (carried + inFlight >= player.MaxCollectedLeafCount() || (target < 0 && (carried > 0 || holdingBag))) {
         if (inFlight == 0) {
             _phase = Phase::Throw;
+            _walkOnToBin = false;
+            _binUnseenFrames = 0;
             _throwStarted = engine::Time::GameTime();
             _path.clear();
             _pathIndex = 0;
@@ -388,24 +390,38 @@ void AutoPlayer::StepCollect() {
         return;
     }
     const double now = engine::Time::GameTime();
-    if (target != _targetLeaf || carried + inFlight != _carriedAtTarget) {
-        if (target != _targetLeaf) {
-            _path.clear();
-            _pathIndex = 0;
-        }
+    const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
+    if (target != _targetLeaf) {
+        _path.clear();
+        _pathIndex = 0;
         _targetLeaf = target;
         _targetSince = now;
-        _carriedAtTarget = carried + inFlight;
+        _targetBestDistance = 1e30f;
     }
-    if (now - _targetSince > giveUpSeconds) {
+    // Getting closer to the leaf counts as getting on with it.
+    if (Horizontal(Feet(), leaf) < _targetBestDistance - 0.3f) {
+        _targetBestDistance = Horizontal(Feet(), leaf);
+        _targetSince = now;
+    }
+    // Giving up counts the time spent aiming without picking anything up, whichever leaf is
+    // aimed at (two leaves can take turns as the nearest), not the walk there.
+    if (carried + inFlight != _carriedAtTarget) {
+        _carriedAtTarget = carried + inFlight;
+        _aimWithoutPickUp = 0;
+        _targetSince = now;
+    }
+    // A leaf the walk cannot get to (the way ends short of it, or the body is stuck) is given
+    // up the same way: neither nearer nor any leaf taken for as long.
+    if (_aimWithoutPickUp > giveUpSeconds || now - _targetSince > giveUpSeconds) {
         _leftAlone[target] = now + leaveAloneSeconds;
         _targetLeaf = -1;
+        _aimWithoutPickUp = 0;
         return;
     }
-    const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
     // On the way, whatever the aim outlines is picked up too, as a person sweeping past does.
     const bool aimHasLeaves = !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive();
     if (!WalkTo(leaf, reachDistance)) {
+        Release(engine::KeyCode::S);
         if (aimHasLeaves) Click();
         _tally.walkSeconds += engine::Time::DeltaTime();
         return;
@@ -420,7 +436,11 @@ void AutoPlayer::StepCollect() {
         return;
     }
     _tally.aimSeconds += engine::Time::DeltaTime();
+    _aimWithoutPickUp += engine::Time::DeltaTime();
     const float error = AimAt(leaf);
+    // A leaf under the feet cannot be seen: a step back brings it in front.
+    if (Horizontal(Feet(), leaf) < 0.8f) Press(engine::KeyCode::S);
+    else Release(engine::KeyCode::S);
     // The press is seen in the next frame, and a press sweeps the aim afresh: so it goes down a
     // frame before the hand is ready again (the cooldown the journal shows, from the moment
     // leaves last flew off), whether or not the outline has caught up yet.
@@ -570,15 +590,22 @@ void AutoPlayer::StepThrow() {
     // nearer. On the way the eyes are on the bin once it is close, so the aim finds it.
     const float throwFrom = holdingBag || (bags && bags->CanTieFullBag()) || LooseBagNear(binPoint, 6.0f) ? 4.5f : 6.5f;
     const float fromBin = Horizontal(Feet(), binPoint);
-    const bool inReach = fromBin <= 3.2f || (fromBin <= throwFrom && g_parts.aim->CurrentTrashBin() != nullptr);
-    if (!inReach && !WalkTo(stand, 0.6f)) {
+    const bool inReach = fromBin <= 3.2f || (fromBin <= throwFrom && !_walkOnToBin);
+    // Walking on after the aim failed to find the bin from afar goes right up to it.
+    if (!inReach && !(_walkOnToBin ? WalkTo(binPoint, 3.0f) : WalkTo(stand, 0.6f))) {
         Release(engine::KeyCode::Q);
-        if (fromBin <= throwFrom + 1.0f) AimAt(binPoint);
         return;
     }
     Release(engine::KeyCode::W);
     const float error = AimAt(binPoint);
     const double now = engine::Time::GameTime();
+    // Facing the bin from afar without the aim finding it (a post or a rail in the way): on to
+    // the usual spot beside it.
+    if (!g_parts.aim->CurrentTrashBin() && fromBin > 3.2f && !_walkOnToBin) {
+        if (error < 3.0f && ++_binUnseenFrames > 12) _walkOnToBin = true;
+        return;
+    }
+    _binUnseenFrames = 0;
     // The bag in the hand goes first: thrown (G) at the bin once it is in the crosshair.
     if (holdingBag) {
         Release(engine::KeyCode::Q);
@@ -885,6 +912,7 @@ bool AutoPlayer::HandlePanels() {
         return false;
     }
     Release(engine::KeyCode::W);
+    Release(engine::KeyCode::S);
     Release(engine::KeyCode::Q);
     Release(engine::KeyCode::Space);
     const double now = engine::Time::GameTime();
@@ -1048,6 +1076,7 @@ void AutoPlayer::OnUpdate() {
         return;
     }
     Release(engine::KeyCode::Escape);
+    if (_phase != Phase::Collect) Release(engine::KeyCode::S);  // the step back is for aiming only
     switch (_phase) {
         case Phase::Start:
             // A first click into the game takes the mouse, as a person does.

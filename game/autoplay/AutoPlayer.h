@@ -140,7 +140,9 @@ private:
     int _releaseMouseIn = 0;  // frames until the click's button comes up
 
     int _targetLeaf = -1;
-    double _targetSince = 0;
+    double _aimWithoutPickUp = 0;  // seconds aimed at leaves since the hand last took any
+    double _targetSince = 0;       // when the walk last got nearer the leaf, or the hand took any
+    float _targetBestDistance = 1e30f;
     int _carriedAtTarget = 0;
     std::unordered_map<int, double> _leftAlone;  // leaf index → game time it may be tried again
     double _throwStarted = 0;
@@ -153,6 +155,8 @@ private:
     double _lastPickAt = -1e9;
     double _noBagsUntil = 0;  // a bag that could not be tied or picked: not tried again until then
     int _carriedAtThrowFrame = -1;
+    bool _walkOnToBin = false;
+    int _binUnseenFrames = 0;
     int _rakeStage = 0;
     int _handCountSeen = 0;
     // The last two look motions fed and their frames (newest first).
