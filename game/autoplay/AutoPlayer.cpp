@@ -13,6 +13,10 @@
 #include "game/control/PlayerMoveManager.h"
 #include "game/foundation/GameInfo.h"
 #include "game/foundation/GameLayers.h"
+#include "game/foundation/Skill.h"
+#include "game/handling/LeafBag.h"
+#include "game/handling/ModeChangeUI.h"
+#include "game/handling/PlayerLeafBagManager.h"
 #include "game/handling/TrashBin.h"
 #include "game/leafworld/LeafManager.h"
 #include "game/player/PlayerManager.h"
@@ -62,13 +66,15 @@ struct Want {
     bool tool;
     int type;
 };
+// The bin is far from most of the yard, so the load a trip carries comes first: both bags, then
+// the rake, then the hand.
 const Want ShoppingList[] = {
     {true, static_cast<int>(ToolType::MediumLeafBag)},
-    {false, static_cast<int>(RankType::CollectTime)},
-    {false, static_cast<int>(RankType::CollectLeafCount)},
     {true, static_cast<int>(ToolType::HighLeafBag)},
+    {true, static_cast<int>(ToolType::Rake)},
 };
-// What is bought afterwards (the cheapest step first) and what a free step goes to, in order.
+// The hand's abilities, in the order a cleared area's free step goes to them; after the list,
+// coins go to the step that quickens the picking most per coin.
 const RankType HandSteps[] = {RankType::CollectLeafCount, RankType::CollectTime, RankType::ContinuesCollect};
 
 // The price a row or panel shows ("$25", "25.00"): the first number in the text.
@@ -89,6 +95,7 @@ float ShownPrice(const engine::Text* text, float fallback) {
 }
 
 constexpr float Rad2Deg = 57.29577951f;
+constexpr std::uint64_t LookLagFrames = 3;
 
 float WrapDegrees(float angle) {
     angle = std::fmod(angle + 180.0f, 360.0f);
@@ -121,6 +128,7 @@ struct Parts {
     LeafManager* leaves = nullptr;
     PlayerLeafSelectionManager* aim = nullptr;
     PlayerMoveManager* move = nullptr;
+    PlayerLeafBagManager* bags = nullptr;
     TrashBin* bin = nullptr;
     engine::Transform* eyes = nullptr;
 };
@@ -135,6 +143,7 @@ bool AutoPlayer::FindParts() {
     if (p.player) {
         p.aim = p.player->GetGameObject().GetComponent<PlayerLeafSelectionManager>();
         p.move = p.player->GetGameObject().GetComponent<PlayerMoveManager>();
+        p.bags = p.player->GetGameObject().GetComponent<PlayerLeafBagManager>();
     }
     if (p.aim && p.aim->selectionCamera.Get()) p.eyes = &p.aim->selectionCamera->GetTransform();
     engine::World& world = engine::World::Current();
@@ -216,9 +225,26 @@ float AutoPlayer::AimAt(const engine::Vector3& point) {
     const float wantedPitch = std::clamp(std::atan2(-d.y, std::hypot(d.x, d.z)) * Rad2Deg, move.minPitch, move.maxPitch);
     const float pitchError = wantedPitch - move.CameraPitch();
     const float degreesPerPixel = engine::Input::MouseSensitivity * std::max(move.mouseSensitivity, 0.01f);
-    const float dx = std::clamp(yawError * 0.5f / degreesPerPixel, -800.0f, 800.0f);
-    const float dy = std::clamp(pitchError * 0.5f / degreesPerPixel, -800.0f, 800.0f);
-    if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) engine::Input::Feed(engine::InputEvent::MouseMotion({dx, dy}));
+    // A motion fed now shows in the view three frames later (the event reaches the input in the
+    // next frame, the look hub samples it, the body turns the frame after): what is left to turn
+    // is the error less the motions still on their way, and most of that is covered now, so the
+    // look settles in a few frames instead of swinging past the leaf.
+    const std::uint64_t frame = engine::Time::FrameCount();
+    if (_motionFrames[0] == frame) return std::max(std::abs(yawError), std::abs(pitchError));  // turned already this frame
+    engine::Vector2 pending{0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (_motionFrames[i] + LookLagFrames > frame) pending += _motionFed[i];
+    }
+    const float dx = std::clamp((yawError / degreesPerPixel - pending.x) * 0.7f, -800.0f, 800.0f);
+    const float dy = std::clamp((pitchError / degreesPerPixel - pending.y) * 0.7f, -800.0f, 800.0f);
+    _motionFed[1] = _motionFed[0];
+    _motionFrames[1] = _motionFrames[0];
+    _motionFed[0] = {0, 0};
+    _motionFrames[0] = frame;
+    if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) {
+        engine::Input::Feed(engine::InputEvent::MouseMotion({dx, dy}));
+        _motionFed[0] = {dx, dy};
+    }
     return std::max(std::abs(yawError), std::abs(pitchError));
 }
 
@@ -255,6 +281,21 @@ bool AutoPlayer::WalkTo(const engine::Vector3& goal, float within) {
     AimAt(lookPoint);
     if (std::abs(yawError) < 30.0f) Press(engine::KeyCode::W);
     else Release(engine::KeyCode::W);
+    // A long straight stretch ahead: a dash (Shift, the on-screen dash button) once it is earned,
+    // as often as it comes back.
+    // Straight ahead is where the way runs on within 10° of the facing for the next 2.5 m.
+    bool straight = Horizontal(feet, next) > 3.0f;
+    if (!straight && _pathIndex + 5 < _path.size()) {
+        const engine::Vector3 far = _path[_pathIndex + 5];
+        const float bearing = std::atan2(far.x - feet.x, far.z - feet.z) * Rad2Deg;
+        straight = Horizontal(feet, far) > 2.2f &&
+                   std::abs(WrapDegrees(bearing - g_parts.player->GetTransform().EulerAngles().y)) < 10.0f;
+    }
+    if (std::abs(yawError) < 8.0f && straight && now - _lastDashAt > 1.05 && g_parts.player->CanDash()) {
+        Tap(engine::KeyCode::LeftShift);
+        _lastDashAt = now;
+        ++_tally.dashes;
+    }
     // Stuck against something for long: a jump, as a person would try.
     if (now - _lastProgressTime > 3.0) Press(engine::KeyCode::Space);
     else Release(engine::KeyCode::Space);
@@ -269,6 +310,29 @@ int AutoPlayer::PickLeaf() {
         const auto it = _leftAlone.find(index);
         return it == _leftAlone.end() || it->second <= now;
     };
+    // Standing at a patch, the eye moves on to the leaf next to the one just taken, as a person
+    // works across it, rather than swinging round to whatever lies nearest the feet: a leaf
+    // close to where the aim was, in reach and ahead.
+    if (_targetLeaf >= 0 && static_cast<std::size_t>(_targetLeaf) < g_parts.leaves->AllLeaves().size()) {
+        const engine::Vector3 last = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(_targetLeaf)].position;
+        const engine::Vector3 feet = Feet();
+        const float yaw = g_parts.player->GetTransform().EulerAngles().y;
+        std::vector<std::int32_t> near;
+        g_parts.leaves->FindRemainingLeavesNear(area, last, 1.5f, near);
+        int best = -1;
+        float bestScore = 1e30f;
+        for (std::int32_t index : near) {
+            if (!available(index)) continue;
+            const engine::Vector3 p = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(index)].position;
+            const float fromFeet = Horizontal(p, feet);
+            if (fromFeet < 1.0f || fromFeet > reachDistance + 1.5f) continue;
+            const float turn = std::abs(WrapDegrees(std::atan2(p.x - feet.x, p.z - feet.z) * Rad2Deg - yaw));
+            if (turn > 50.0f) continue;
+            const float score = Horizontal(p, last);
+            if (score < bestScore) bestScore = score, best = index;
+        }
+        if (best >= 0) return best;
+    }
     const int nearest = g_parts.leaves->FindNearestRemainingLeaf(area, Feet());
     if (nearest < 0 || available(nearest)) return nearest;
     std::vector<std::int32_t> near;
@@ -293,10 +357,27 @@ void AutoPlayer::StepCollect() {
     PlayerManager& player = *g_parts.player;
     const int carried = player.CollectedLeafCount();
     const int inFlight = player.CollectingLeafCount();
+    // Leaves starting to fly to the hand: the hand's cooldown starts now.
+    if (carried + inFlight > _handCountSeen) _lastPickUpAt = engine::Time::GameTime();
+    _handCountSeen = carried + inFlight;
     const int target = PickLeaf();
-    if (carried + inFlight >= player.MaxCollectedLeafCount() || (target < 0 && carried > 0)) {
+    const bool holdingBag = g_parts.bags && g_parts.bags->HasHeldLeafBag();
+    const double nowTime = engine::Time::GameTime();
+    // Hands full far from the bin, once bags can be tied: the load goes into a bag carried along,
+    // and the next load with it, so a trip to the bin takes two.
+    if (carried >= player.MaxCollectedLeafCount() && inFlight == 0 && g_parts.bags && !holdingBag && player.CanCreateLeafbag() &&
+        nowTime >= _noBagsUntil && Horizontal(Feet(), g_parts.bin->TargetTransform().Position()) > 12.0f) {
+        _phase = Phase::Bag;
+        _afterBag = Phase::Collect;
+        _bagStarted = nowTime;
+        Release(engine::KeyCode::W);
+        return;
+    }
+    if (carried + inFlight >= player.MaxCollectedLeafCount() || (target < 0 && (carried > 0 || holdingBag))) {
         if (inFlight == 0) {
             _phase = Phase::Throw;
+            _walkOnToBin = false;
+            _binUnseenFrames = 0;
             _throwStarted = engine::Time::GameTime();
             _path.clear();
             _pathIndex = 0;
@@ -309,36 +390,183 @@ void AutoPlayer::StepCollect() {
         return;
     }
     const double now = engine::Time::GameTime();
-    if (target != _targetLeaf || carried + inFlight != _carriedAtTarget) {
-        if (target != _targetLeaf) {
-            _path.clear();
-            _pathIndex = 0;
-        }
+    const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
+    if (target != _targetLeaf) {
+        _path.clear();
+        _pathIndex = 0;
         _targetLeaf = target;
         _targetSince = now;
-        _carriedAtTarget = carried + inFlight;
+        _targetBestDistance = 1e30f;
     }
-    if (now - _targetSince > giveUpSeconds) {
+    // Getting closer to the leaf counts as getting on with it.
+    if (Horizontal(Feet(), leaf) < _targetBestDistance - 0.3f) {
+        _targetBestDistance = Horizontal(Feet(), leaf);
+        _targetSince = now;
+    }
+    // Giving up counts the time spent aiming without picking anything up, whichever leaf is
+    // aimed at (two leaves can take turns as the nearest), not the walk there.
+    if (carried + inFlight != _carriedAtTarget) {
+        _carriedAtTarget = carried + inFlight;
+        _aimWithoutPickUp = 0;
+        _targetSince = now;
+    }
+    // A leaf the walk cannot get to (the way ends short of it, or the body is stuck) is given
+    // up the same way: neither nearer nor any leaf taken for as long.
+    if (_aimWithoutPickUp > giveUpSeconds || now - _targetSince > giveUpSeconds) {
         _leftAlone[target] = now + leaveAloneSeconds;
         _targetLeaf = -1;
+        _aimWithoutPickUp = 0;
         return;
     }
-    const engine::Vector3 leaf = g_parts.leaves->AllLeaves()[static_cast<std::size_t>(target)].position;
     // On the way, whatever the aim outlines is picked up too, as a person sweeping past does.
     const bool aimHasLeaves = !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive();
     if (!WalkTo(leaf, reachDistance)) {
+        Release(engine::KeyCode::S);
         if (aimHasLeaves) Click();
         _tally.walkSeconds += engine::Time::DeltaTime();
         return;
     }
+    // Now and then the rake first, pulling the leaves ahead together (Tab, hold R, Tab).
+    if (now >= _nextRakeAt && player.IsToolOwned(ToolType::Rake) && ModeChangeUI::Current()) {
+        _phase = Phase::Rake;
+        _rakeStage = 0;
+        _rakeStarted = now;
+        _rakePoint = leaf;
+        Release(engine::KeyCode::W);
+        return;
+    }
     _tally.aimSeconds += engine::Time::DeltaTime();
+    _aimWithoutPickUp += engine::Time::DeltaTime();
     const float error = AimAt(leaf);
-    if (error < 6.0f && !g_parts.aim->SelectedLeaves().empty() && !g_parts.aim->IsCollectCooldownActive()) Click();
+    // A leaf under the feet cannot be seen: a step back brings it in front.
+    if (Horizontal(Feet(), leaf) < 0.8f) Press(engine::KeyCode::S);
+    else Release(engine::KeyCode::S);
+    // The press is seen in the next frame, and a press sweeps the aim afresh: so it goes down a
+    // frame before the hand is ready again (the cooldown the journal shows, from the moment
+    // leaves last flew off), whether or not the outline has caught up yet.
+    const double ready = _lastPickUpAt + player.CollectCooldown();
+    if (error < 6.0f && now + engine::Time::DeltaTime() >= ready - 0.001 &&
+        (!g_parts.aim->SelectedLeaves().empty() || now - _lastBlindClickAt > 0.25)) {
+        if (g_parts.aim->SelectedLeaves().empty()) _lastBlindClickAt = now;
+        Click();
+    }
+}
+
+LeafBag* AutoPlayer::LooseBagNear(const engine::Vector3& point, float radius) const {
+    std::vector<LeafBag*> bags;
+    engine::World::Current().FindObjectsOfType(bags);
+    LeafBag* best = nullptr;
+    float bestDistance = radius;
+    for (LeafBag* bag : bags) {
+        if (bag->IsHeld() || bag->IsRecycled() || !bag->GetGameObject().IsActiveInHierarchy()) continue;
+        const float distance = Horizontal(bag->GetTransform().Position(), point);
+        if (distance <= bestDistance) bestDistance = distance, best = bag;
+    }
+    return best;
+}
+
+void AutoPlayer::StepBag() {
+    const double now = engine::Time::GameTime();
+    PlayerLeafBagManager& bags = *g_parts.bags;
+    const auto done = [&](bool failed) {
+        Release(engine::KeyCode::F);
+        Release(engine::KeyCode::W);
+        if (failed) _noBagsUntil = now + 30.0;
+        _phase = _afterBag;
+        _path.clear();
+        _pathIndex = 0;
+        _throwStarted = now;
+    };
+    if (bags.HasHeldLeafBag()) {
+        done(false);
+        return;
+    }
+    if (now - _bagStarted > 12.0) {
+        done(true);
+        return;
+    }
+    Release(engine::KeyCode::W);
+    // The tie button shows while the load is full: held until the bag is tied.
+    if (bags.CanTieFullBag()) {
+        Press(engine::KeyCode::F);
+        return;
+    }
+    if (_keys[static_cast<int>(engine::KeyCode::F)]) {
+        Release(engine::KeyCode::F);
+        ++_tally.bagsTied;
+    }
+    LeafBag* bag = LooseBagNear(_afterBag == Phase::Throw ? g_parts.bin->TargetTransform().Position() : Feet(), 6.0f);
+    if (!bag) {
+        done(false);
+        return;
+    }
+    const engine::Vector3 at = bag->GetTransform().Position();
+    if (Horizontal(Feet(), at) > 2.2f) {
+        WalkTo(at, 1.6f);
+        return;
+    }
+    Release(engine::KeyCode::Space);
+    const float error = AimAt(at);
+    if (error < 6.0f && g_parts.aim->CurrentLeafBag() == bag && now - _lastPickAt > 0.6) {
+        Tap(engine::KeyCode::E);
+        _lastPickAt = now;
+    }
+}
+
+void AutoPlayer::StepRake() {
+    const double now = engine::Time::GameTime();
+    ModeChangeUI* mode = ModeChangeUI::Current();
+    const auto toggle = [&] {
+        if (now - _lastTabAt > 0.3) {
+            Tap(engine::KeyCode::Tab);
+            _lastTabAt = now;
+        }
+    };
+    AimAt(_rakePoint);
+    if (!mode || now - _rakeStarted > 8.0) {
+        Release(engine::KeyCode::R);
+        if (mode && mode->IsRakeMode()) {
+            toggle();
+            return;
+        }
+        _phase = Phase::Collect;
+        _nextRakeAt = now + rakeEverySeconds;
+        return;
+    }
+    switch (_rakeStage) {
+        case 0:  // to rake mode
+            if (!mode->IsRakeMode()) toggle();
+            else if (now - _lastTabAt > 0.4) _rakeStage = 1, _rakeHoldStart = now;
+            return;
+        case 1:  // the rake held down for a full stroke
+            Press(engine::KeyCode::R);
+            if (now - _rakeHoldStart > 1.6) {
+                Release(engine::KeyCode::R);
+                ++_tally.rakeHolds;
+                _rakeStage = 2;
+                _rakeHoldStart = now;
+            }
+            return;
+        default:  // the stroke settles, then back to collecting
+            if (now - _rakeHoldStart < 0.5) return;
+            if (mode->IsRakeMode()) {
+                toggle();
+                return;
+            }
+            _phase = Phase::Collect;
+            _nextRakeAt = now + rakeEverySeconds;
+            return;
+    }
 }
 
 void AutoPlayer::StepThrow() {
     PlayerManager& player = *g_parts.player;
-    if (player.CollectedLeafCount() == 0 && player.CollectingLeafCount() == 0) {
+    const double nowTime = engine::Time::GameTime();
+    PlayerLeafBagManager* bags = g_parts.bags;
+    const bool holdingBag = bags && bags->HasHeldLeafBag();
+    const bool bagFlying = nowTime - _bagThrownAt < 1.2;
+    if (player.CollectedLeafCount() == 0 && player.CollectingLeafCount() == 0 && !holdingBag && !bagFlying &&
+        !LooseBagNear(g_parts.bin->TargetTransform().Position(), 6.0f)) {
         Release(engine::KeyCode::Q);
         _phase = Phase::Collect;
         _path.clear();
@@ -358,22 +586,58 @@ void AutoPlayer::StepThrow() {
     const engine::Vector3 wanted = binPoint + side * 2.4f;
     const int standCell = _navigator.NearestWalkable(wanted, 2.0f);
     const engine::Vector3 stand = standCell >= 0 ? _navigator.CellCentre(standCell) : wanted;
-    if (Horizontal(Feet(), binPoint) > 3.2f && !WalkTo(stand, 0.6f)) {
+    // Leaves are thrown from as far as the aim reaches the bin; a bag, which flies low, from
+    // nearer. On the way the eyes are on the bin once it is close, so the aim finds it.
+    const float throwFrom = holdingBag || (bags && bags->CanTieFullBag()) || LooseBagNear(binPoint, 6.0f) ? 4.5f : 6.5f;
+    const float fromBin = Horizontal(Feet(), binPoint);
+    const bool inReach = fromBin <= 3.2f || (fromBin <= throwFrom && !_walkOnToBin);
+    // Walking on after the aim failed to find the bin from afar goes right up to it.
+    if (!inReach && !(_walkOnToBin ? WalkTo(binPoint, 3.0f) : WalkTo(stand, 0.6f))) {
         Release(engine::KeyCode::Q);
         return;
     }
     Release(engine::KeyCode::W);
-    AimAt(binPoint);
-    // One press throws one batch: held for a moment, let go, pressed again while leaves are left.
+    const float error = AimAt(binPoint);
     const double now = engine::Time::GameTime();
-    const bool held = _keys[static_cast<int>(engine::KeyCode::Q)];
-    if (held && now - _throwPressedAt > 0.5) {
+    // Facing the bin from afar without the aim finding it (a post or a rail in the way): on to
+    // the usual spot beside it.
+    if (!g_parts.aim->CurrentTrashBin() && fromBin > 3.2f && !_walkOnToBin) {
+        if (error < 3.0f && ++_binUnseenFrames > 12) _walkOnToBin = true;
+        return;
+    }
+    _binUnseenFrames = 0;
+    // The bag in the hand goes first: thrown (G) at the bin once it is in the crosshair.
+    if (holdingBag) {
         Release(engine::KeyCode::Q);
-    } else if (!held && g_parts.aim->CurrentTrashBin() && now - _throwPressedAt > 0.6) {
+        if (error < 3.0f && g_parts.aim->CurrentTrashBin() && now - _bagThrownAt > 0.8) {
+            Tap(engine::KeyCode::G);
+            _bagThrownAt = now;
+            ++_tally.bagsThrown;
+        }
+        return;
+    }
+    if (bagFlying) return;
+    // A bag that missed, or the load tied at the bin: picked up and thrown again.
+    if (LooseBagNear(binPoint, 6.0f) ||
+        (bags && bags->CanTieFullBag() && player.CollectingLeafCount() == 0 && now >= _noBagsUntil)) {
+        _phase = Phase::Bag;
+        _afterBag = Phase::Throw;
+        _bagStarted = now;
+        return;
+    }
+    // One press throws batches until twenty have gone or the hands are empty: let go as soon as
+    // the count stops falling, pressed again the next frame while leaves are left.
+    const bool held = _keys[static_cast<int>(engine::KeyCode::Q)];
+    const int carried = player.CollectedLeafCount();
+    if (held) {
+        const bool stopped = carried == _carriedAtThrowFrame && now - _throwPressedAt > 0.12;
+        if (stopped || now - _throwPressedAt > 0.6) Release(engine::KeyCode::Q);
+    } else if (g_parts.aim->CurrentTrashBin() && carried > 0 && now - _throwPressedAt > 0.1) {
         ++_tally.throws;
         _throwPressedAt = now;
         Press(engine::KeyCode::Q);
     }
+    _carriedAtThrowFrame = carried;
 }
 
 void AutoPlayer::TakeShot(const char* tag) {
@@ -482,6 +746,8 @@ void AutoPlayer::HandleCompletion() {
             LeafAreaFreeUpgradeItemUI* row = ref.Get();
             if (!row || !row->GetGameObject().IsActiveInHierarchy() || !row->upgradeButton.Get()) continue;
             if (!row->upgradeButton->IsInteractable()) continue;
+            // More leaves a click first (its steps soon cost more than an area pays), then the
+            // rest of the hand, then any.
             const auto it = std::find(std::begin(HandSteps), std::end(HandSteps), row->rankType);
             const int order = it != std::end(HandSteps) ? static_cast<int>(it - std::begin(HandSteps)) : 100 + static_cast<int>(row->rankType);
             if (order < bestOrder) bestOrder = order, best = row;
@@ -547,11 +813,9 @@ void AutoPlayer::HandleJournal() {
             if (row && affordable(row)) buy = row;
             else ++_planStep;
         }
-    } else {
-        for (RankType type : HandSteps) {
-            RankItem* row = rowOf(type);
-            if (affordable(row) && (!buy || _rankPrice[static_cast<int>(type)] < _rankPrice[static_cast<int>(buy->rankType)])) buy = row;
-        }
+    } else if (const int best = BestPaidStep(); best >= 0) {
+        RankItem* row = rowOf(static_cast<RankType>(best));
+        if (affordable(row)) buy = row;
     }
     if (!buy) {
         _wantJournal = false;  // nothing to buy now: closed on the next frame
@@ -566,6 +830,46 @@ void AutoPlayer::HandleJournal() {
         _pendingFree = false;
         _pendingAt = engine::Time::GameTime();
     }
+}
+
+float AutoPlayer::StepGain(RankType type) const {
+    const PlayerManager& player = *g_parts.player;
+    const Skill* next = nullptr;
+    if (!player.TryGetNextSkill(type, next) || !next || next->rankValue.empty()) return 0;
+    // Leaves a second while the hand is the limit: leaves a press over the time between presses,
+    // which is the cooldown rounded up to whole frames.
+    const float frame = std::max(static_cast<float>(engine::Time::DeltaTime()), 1.0f / 240.0f);
+    // Turning the eye from the leaves just taken to the next takes about 0.2 s: a shorter
+    // cooldown than that does not pick any quicker.
+    const auto rate = [frame](float count, float cooldown) {
+        return count / std::max(std::ceil(std::max(cooldown, 0.01f) / frame - 0.001f) * frame, 0.2f);
+    };
+    const float count = player.GetCurrentRankValue(RankType::CollectLeafCount);
+    const float cooldown = player.GetCurrentRankValue(RankType::CollectTime);
+    const float now = rate(count, cooldown);
+    if (now <= 0) return 0;
+    if (type == RankType::CollectLeafCount) return rate(next->rankValue.front(), cooldown) / now - 1.0f;
+    if (type == RankType::CollectTime) return rate(count, next->rankValue.front()) / now - 1.0f;
+    return 0;  // holding to collect is no quicker than clicking as fast as the hand allows
+}
+
+int AutoPlayer::BestPaidStep() const {
+    // Among the steps the coins pay for now, the one worth most per coin; when none, the one to
+    // save for. A step that does not quicken the hand still comes last.
+    const float coins = g_parts.player->CoinCount();
+    int best = -1, bestAffordable = -1;
+    float bestValue = 0, bestAffordableValue = 0;
+    for (RankType type : HandSteps) {
+        const auto price = _rankPrice.find(static_cast<int>(type));
+        if (price != _rankPrice.end() && price->second >= 1e29f) continue;  // at its top
+        const float cost = price == _rankPrice.end() ? 1.0f : std::max(price->second, 1.0f);
+        const float value = std::max(StepGain(type), 0.0f) / cost + 1e-7f / cost;
+        if (value > bestValue) bestValue = value, best = static_cast<int>(type);
+        if ((price == _rankPrice.end() || price->second <= coins) && value > bestAffordableValue) {
+            bestAffordableValue = value, bestAffordable = static_cast<int>(type);
+        }
+    }
+    return bestAffordable >= 0 ? bestAffordable : best;
 }
 
 void AutoPlayer::HandleToolPanel() {
@@ -608,6 +912,7 @@ bool AutoPlayer::HandlePanels() {
         return false;
     }
     Release(engine::KeyCode::W);
+    Release(engine::KeyCode::S);
     Release(engine::KeyCode::Q);
     Release(engine::KeyCode::Space);
     const double now = engine::Time::GameTime();
@@ -662,10 +967,9 @@ bool AutoPlayer::ChooseShopping() {
             if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
         }
     } else {
-        for (RankType type : HandSteps) {
-            const auto price = _rankPrice.find(static_cast<int>(type));
-            if (price == _rankPrice.end() || price->second <= coins) _wantJournal = true;
-        }
+        const int best = BestPaidStep();
+        const auto price = _rankPrice.find(best);
+        if (best >= 0 && (price == _rankPrice.end() || price->second <= coins)) _wantJournal = true;
     }
     if (_wantJournal) {
         Release(engine::KeyCode::W);
@@ -772,6 +1076,7 @@ void AutoPlayer::OnUpdate() {
         return;
     }
     Release(engine::KeyCode::Escape);
+    if (_phase != Phase::Collect) Release(engine::KeyCode::S);  // the step back is for aiming only
     switch (_phase) {
         case Phase::Start:
             // A first click into the game takes the mouse, as a person does.
@@ -795,6 +1100,14 @@ void AutoPlayer::OnUpdate() {
             _tally.toolSeconds += engine::Time::DeltaTime();
             StepTool();
             break;
+        case Phase::Bag:
+            _tally.bagSeconds += engine::Time::DeltaTime();
+            StepBag();
+            break;
+        case Phase::Rake:
+            _tally.rakeSeconds += engine::Time::DeltaTime();
+            StepRake();
+            break;
     }
     CheckAreas();
 }
@@ -805,6 +1118,10 @@ engine::JsonValue AutoPlayer::DumpState() const {
     state.Add("areasCleared", _tally.areasCleared);
     state.Add("clicks", static_cast<std::int64_t>(_tally.clicks));
     state.Add("throws", static_cast<std::int64_t>(_tally.throws));
+    state.Add("dashes", static_cast<std::int64_t>(_tally.dashes));
+    state.Add("bagsTied", static_cast<std::int64_t>(_tally.bagsTied));
+    state.Add("bagsThrown", static_cast<std::int64_t>(_tally.bagsThrown));
+    state.Add("rakeHolds", static_cast<std::int64_t>(_tally.rakeHolds));
     state.Add("gameTime", _tally.gameTime);
     state.Add("wallSeconds", _tally.wallSeconds);
     state.Add("coinsSpent", _tally.coinsSpent);
@@ -813,6 +1130,8 @@ engine::JsonValue AutoPlayer::DumpState() const {
     state.Add("binSeconds", _tally.binSeconds);
     state.Add("panelSeconds", _tally.panelSeconds);
     state.Add("toolSeconds", _tally.toolSeconds);
+    state.Add("bagSeconds", _tally.bagSeconds);
+    state.Add("rakeSeconds", _tally.rakeSeconds);
     // What was bought or taken, in order.
     engine::JsonValue bought = engine::JsonValue::MakeArray();
     for (const Purchase& p : _purchases) {

@@ -20,6 +20,8 @@ class LeafManager;
 class PlayerLeafSelectionManager;
 class PlayerMoveManager;
 class TrashBin;
+class LeafBag;
+class PlayerLeafBagManager;
 class SceneTool;
 
 // The demo player (--autoplay): plays the yard as a person would, through the same input path
@@ -39,6 +41,8 @@ class AutoPlayer final : public engine::Component {
     float reachDistance = 2.5f;    // metres from a leaf at which it stops walking and aims
     float giveUpSeconds = 8.0f;    // a leaf that yields nothing for this long is left for a while
     float leaveAloneSeconds = 40.0f;
+    // Once the rake is owned, a rake at the leaves ahead this often (game seconds) when it stops at them.
+    float rakeEverySeconds = 90.0f;
     // Pictures while it plays: every shotSeconds of game time (0: none), and one of each
     // cleared area's panel, named shotBase without its ".png" and a number.
     double shotSeconds = 0;
@@ -51,12 +55,15 @@ class AutoPlayer final : public engine::Component {
         int areasCleared = 0;
         std::int64_t clicks = 0;
         std::int64_t throws = 0;  // presses of the discard key
+        std::int64_t dashes = 0;
+        std::int64_t bagsTied = 0, bagsThrown = 0;
+        std::int64_t rakeHolds = 0;  // holds of R in rake mode
         double gameTime = 0;
         double wallSeconds = 0;
         double coinsSpent = 0;
         // Where the game time went: walking to leaves, standing and aiming or clicking at them,
         // with the bin (walking there and throwing), in panels, on tools.
-        double walkSeconds = 0, aimSeconds = 0, binSeconds = 0, panelSeconds = 0, toolSeconds = 0;
+        double walkSeconds = 0, aimSeconds = 0, binSeconds = 0, panelSeconds = 0, toolSeconds = 0, bagSeconds = 0, rakeSeconds = 0;
     };
     // One purchase: what (an ability's RankType or a ToolType name), the price shown, when.
     struct Purchase {
@@ -71,7 +78,7 @@ class AutoPlayer final : public engine::Component {
     engine::JsonValue DumpState() const;
 
 private:
-    enum class Phase { Start, Collect, Throw, Shop, Tool };
+    enum class Phase { Start, Collect, Throw, Shop, Tool, Bag, Rake };
 
     bool FindParts();
     void BuildNavigator();
@@ -87,6 +94,12 @@ private:
     bool WalkTo(const engine::Vector3& goal, float within);
     void StepCollect();
     void StepThrow();
+    // Ties the full load into a bag (F held) and picks up the loose bag nearby (E), then goes on
+    // with `_afterBag`.
+    void StepBag();
+    // Rake mode (Tab), R held for a stroke or two toward the leaves ahead, back to collecting.
+    void StepRake();
+    LeafBag* LooseBagNear(const engine::Vector3& point, float radius) const;
     void CheckAreas();
     int PickLeaf();
     // On-screen buttons: the pointer goes to the centre of `target` as laid out now, the button
@@ -104,6 +117,11 @@ private:
     bool ChooseShopping();
     void StepTool();
     void Bought(std::string what, float price, bool free);
+    // How much quicker the hand picks leaves (leaves a second, relative) after the next step of
+    // `type`, from the values the journal shows; 0 for a step that does not quicken it.
+    float StepGain(RankType type) const;
+    // The hand's step worth most per coin (RankType), or -1 when every one is at its top.
+    int BestPaidStep() const;
     engine::Vector3 Feet() const;
     engine::Vector3 Eye() const;
 
@@ -122,12 +140,35 @@ private:
     int _releaseMouseIn = 0;  // frames until the click's button comes up
 
     int _targetLeaf = -1;
-    double _targetSince = 0;
+    double _aimWithoutPickUp = 0;  // seconds aimed at leaves since the hand last took any
+    double _targetSince = 0;       // when the walk last got nearer the leaf, or the hand took any
+    float _targetBestDistance = 1e30f;
     int _carriedAtTarget = 0;
     std::unordered_map<int, double> _leftAlone;  // leaf index → game time it may be tried again
     double _throwStarted = 0;
     double _throwPressedAt = -1e9;
     double _lastEscapeTime = -1e9;
+    double _lastDashAt = -1e9;
+    Phase _afterBag = Phase::Collect;
+    double _bagStarted = 0;
+    double _bagThrownAt = -1e9;
+    double _lastPickAt = -1e9;
+    double _noBagsUntil = 0;  // a bag that could not be tied or picked: not tried again until then
+    int _carriedAtThrowFrame = -1;
+    bool _walkOnToBin = false;
+    int _binUnseenFrames = 0;
+    int _rakeStage = 0;
+    int _handCountSeen = 0;
+    // The last two look motions fed and their frames (newest first).
+    engine::Vector2 _motionFed[2] = {};
+    std::uint64_t _motionFrames[2] = {1u << 30, 1u << 30};
+    double _lastPickUpAt = -1e9;
+    double _lastBlindClickAt = -1e9;
+    double _rakeStarted = 0;
+    double _rakeHoldStart = 0;
+    double _lastTabAt = -1e9;
+    double _nextRakeAt = 0;
+    engine::Vector3 _rakePoint{0, 0, 0};
 
     // The pointer on screen while a panel is open.
     int _pointerStage = 0;  // 0 idle, 1 placed, 2 down

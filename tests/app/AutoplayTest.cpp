@@ -1,7 +1,10 @@
 // The demo player run as the real program from a fresh save: it clears the porch and the
-// entrance through the game's own input, and the same seed plays the same game.
+// entrance through the game's own input, and the same seed plays the same game. From a save
+// that has earned bag tying and owns the rake and the large bag, it rakes, ties its loads into
+// bags, carries one along while it fills the next, and throws them into the bin.
 
 #include "engine/json/Json.h"
+#include "engine/store/KeyValueStore.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -32,8 +35,13 @@ struct DemoRun {
     int exitCode = -1;
 };
 
-DemoRun Autoplay(int areas) {
+DemoRun Autoplay(int areas, const char* record = nullptr) {
     engine::testing::TempDir data;
+    if (record) {
+        auto store = engine::KeyValueStore::Open(data.File("leafyard.sqlite3"));
+        store->SetString("Quillmoor.PlayerInfo.v1", record);
+        if (!store->Flush()) throw std::runtime_error("the save could not be written");
+    }
     // A frame limit far beyond what the areas take, so a demo that stalls fails instead of hanging.
     // From the start menu, as the game opens.
     const auto r = RunProgram("leafyard", "--headless --autoplay-areas " + std::to_string(areas) +
@@ -93,6 +101,37 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
             << member;
     }
     EXPECT_EQ(engine::Json::Write(At(first.dump, {"player"})), engine::Json::Write(At(second.dump, {"player"})));
+}
+
+// A player back on the path with the porch still to clear, who has earned bag tying and owns
+// the rake and both bags (500 leaves a load).
+constexpr const char* BagsAndRakeOwned =
+    R"({"version":1,"newStart":false,"coinCount":0.0,"collectedLeafCount":0,"maxCollectedLeafCount":500,)"
+    R"("leafBagRank":2,"canCreateLeafbag":true,"playerPosition":{"x":-7.0,"y":0.6,"z":-8.5},)"
+    R"("playerRotation":{"x":0.0,"y":0.0,"z":0.0},)"
+    R"("ToolSaveMap":{"Rake":{"Owned":true,"Level":0},"MediumLeafBag":{"Owned":true,"Level":0},)"
+    R"("HighLeafBag":{"Owned":true,"Level":0}}})";
+
+// The porch lies 22 m from the bin: the first full load is tied where it is and carried while
+// the next fills, the bag thrown at the bin and the second load tied there and thrown after it;
+// every leaf is paid (nothing is lost in a bag left lying), and the rake is used on the way.
+TEST(Autoplay, RakesAndCarriesItsLoadsToTheBinInBags) {
+    const DemoRun run = Autoplay(1, BagsAndRakeOwned);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(At(run.dump, {"areas", "MenLang", "complete"}).AsBool()) << run.err;
+    const engine::JsonValue& demo = At(run.dump, {"autoplay"});
+    EXPECT_GE(At(demo, {"bagsTied"}).AsInteger(), 2) << run.err;
+    EXPECT_GE(At(demo, {"bagsThrown"}).AsInteger(), 2) << run.err;
+    EXPECT_GE(At(demo, {"rakeHolds"}).AsInteger(), 1) << run.err;
+    EXPECT_GT(At(run.dump, {"rake", "strokes"}).AsInteger(), 0);
+    EXPECT_EQ(At(run.dump, {"rake", "mode"}).AsString(), "collect");
+    // Loads of 500 go in bags, not twenty at a time with Q.
+    EXPECT_LT(At(demo, {"throws"}).AsInteger(), 25);
+    EXPECT_EQ(At(run.dump, {"bags"}).Size(), 0u) << "a bag was left in the yard";
+    const double coins = At(run.dump, {"player", "coinCount"}).AsDouble();
+    const double carried = static_cast<double>(At(run.dump, {"player", "collectedLeafCount"}).AsInteger());
+    const double spent = At(demo, {"coinsSpent"}).AsDouble();
+    EXPECT_NEAR(coins + spent + carried * 0.01, 15.0, 0.05);
 }
 
 // Pictures while it plays: numbered after --screenshot's file, one every so many seconds of
