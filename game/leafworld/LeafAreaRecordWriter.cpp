@@ -15,13 +15,18 @@
 // A save of the million-leaf yard formats seven million floats, about 40 ns each on one core
 // of the machines measured: 0.3 s on one thread. The areas are independent, and so are the
 // leaves within one, so the work is cut into pieces that any thread takes in turn from a
-// shared counter; the pieces of an area are joined by whichever thread finishes its last
-// piece, while the others go on with the pieces left. Joining copies the text once more
-// (about 10 GB/s), which is what lets the pieces be written without knowing where they land.
+// shared counter; once all are done the calling thread joins each area's pieces. Joining
+// copies the text once more (about 10 GB/s), which is what lets the pieces be written without
+// knowing where they land. Every buffer is allocated on the calling thread: what a helping
+// thread allocates stays in its own heap once freed, and the game's memory would grow with
+// each save.
 
 namespace game {
 
 namespace {
+
+// An index of a collected leaf in the record's list: at most ten digits and a comma.
+constexpr std::size_t MaxIdBytes = 11;
 
 struct Piece {
     std::size_t area = 0;
@@ -149,16 +154,14 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
             Piece piece;
             piece.area = a;
             piece.leafIndices = indices.subspan(begin, std::min(pieceLeaves, indices.size() - begin));
+            // The buffers are taken here, on the calling thread, so that the helping threads
+            // allocate nothing: memory they allocated would stay with their own heaps.
+            piece.poses.reserve(piece.leafIndices.size() * LeafWorldRecordText::MaxPoseBytes);
+            piece.collectedIds.reserve(piece.leafIndices.size() * MaxIdBytes);
             pieces.push_back(std::move(piece));
         }
     }
     firstPiece[areas.size()] = pieces.size();
-    // Pieces still to be formatted, per area; an area without leaves is joined right away.
-    const auto remaining = std::make_unique<std::atomic<std::size_t>[]>(areas.size());
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-        remaining[a].store(firstPiece[a + 1] - firstPiece[a], std::memory_order_relaxed);
-        if (firstPiece[a + 1] == firstPiece[a]) Join(written[a], areas[a].area, 0, {});
-    }
 
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
@@ -168,16 +171,8 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
             for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < pieces.size();
                  i = next.fetch_add(1, std::memory_order_relaxed)) {
                 Piece& piece = pieces[i];
-                piece.poses.reserve(piece.leafIndices.size() * LeafWorldRecordText::MaxPoseBytes);
                 LeafWorldRecordText::AppendCollectedIds(piece.collectedIds, leaves, piece.leafIndices);
                 piece.leftOut = LeafWorldRecordText::AppendPoses(piece.poses, leaves, piece.leafIndices);
-                // The thread that finishes an area's last piece sees every other piece of it
-                // (acquire-release on the count) and joins them.
-                if (remaining[piece.area].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                    const std::size_t a = piece.area;
-                    Join(written[a], areas[a].area, areas[a].leafIndices.size(),
-                         std::span<Piece>(pieces).subspan(firstPiece[a], firstPiece[a + 1] - firstPiece[a]));
-                }
             }
         } catch (...) {
             next.store(pieces.size(), std::memory_order_relaxed);  // the others stop at their next piece
@@ -199,6 +194,11 @@ std::vector<LeafAreaRecordWriter::Written> LeafAreaRecordWriter::Write(std::span
         work();
     }
     if (failure) std::rethrow_exception(failure);
+    // The texts the store keeps are joined here, on the calling thread, for the same reason.
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        Join(written[a], areas[a].area, areas[a].leafIndices.size(),
+             std::span<Piece>(pieces).subspan(firstPiece[a], firstPiece[a + 1] - firstPiece[a]));
+    }
     return written;
 }
 
