@@ -54,6 +54,22 @@ void SetState(GLenum capability, bool on) {
     if (on) glEnable(capability);
     else glDisable(capability);
 }
+
+// Writes the mesh's vertices moved into place by `model` (normals turned by `turn`) at `out`;
+// returns the end of what was written.
+float* AppendMovedVertices(float* out, const std::vector<float>& vertices, std::size_t vertexCount, const Matrix4& model,
+                           const glm::mat3& turn) {
+    constexpr std::size_t F = GpuMeshCache::FloatsPerVertex;
+    for (std::size_t v = 0; v < vertexCount; ++v, out += F) {
+        const float* in = vertices.data() + v * F;
+        const Vector4 p = model * Vector4(in[0], in[1], in[2], 1.0f);
+        const Vector3 n = turn * Vector3(in[3], in[4], in[5]);
+        out[0] = p.x, out[1] = p.y, out[2] = p.z;
+        out[3] = n.x, out[4] = n.y, out[5] = n.z;
+        out[6] = in[6], out[7] = in[7];
+    }
+    return out;
+}
 }  // namespace
 
 Renderer* Renderer::Current() { return g_current; }
@@ -265,15 +281,7 @@ void Renderer::ExpandInstances() {
         float* out = _expandedVertices.data() + at;
         for (std::size_t m = 0; m < draw.matrixCount; ++m) {
             const Matrix4& model = matrices[draw.firstMatrix + m];
-            const glm::mat3 turn(model);
-            for (std::size_t v = 0; v < gpu.vertexCount; ++v, out += F) {
-                const float* in = gpu.vertices.data() + v * F;
-                const Vector4 p = model * Vector4(in[0], in[1], in[2], 1.0f);
-                const Vector3 n = turn * Vector3(in[3], in[4], in[5]);
-                out[0] = p.x, out[1] = p.y, out[2] = p.z;
-                out[3] = n.x, out[4] = n.y, out[5] = n.z;
-                out[6] = in[6], out[7] = in[7];
-            }
+            out = AppendMovedVertices(out, gpu.vertices, gpu.vertexCount, model, glm::mat3(model));
         }
     }
 }
@@ -353,15 +361,7 @@ void Renderer::ExpandRenderers() {
                 const glm::mat3 turn = glm::inverseTranspose(glm::mat3(model));
                 const std::size_t at = _expandedVertices.size();
                 _expandedVertices.resize(at + gpu.vertexCount * F);
-                float* out = _expandedVertices.data() + at;
-                for (std::size_t v = 0; v < gpu.vertexCount; ++v, out += F) {
-                    const float* in = gpu.vertices.data() + v * F;
-                    const Vector4 p = model * Vector4(in[0], in[1], in[2], 1.0f);
-                    const Vector3 n = turn * Vector3(in[3], in[4], in[5]);
-                    out[0] = p.x, out[1] = p.y, out[2] = p.z;
-                    out[3] = n.x, out[4] = n.y, out[5] = n.z;
-                    out[6] = in[6], out[7] = in[7];
-                }
+                AppendMovedVertices(_expandedVertices.data() + at, gpu.vertices, gpu.vertexCount, model, turn);
                 ++batch.count;
             }
             _batches.push_back(batch);

@@ -8,6 +8,7 @@
 
 #include "game/leafworld/LeafAreaRecordWriter.h"
 #include "game/leafworld/LeafWorldRecordText.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -115,29 +116,7 @@ TEST(LeafAreaRecordWriterTest, AProcessForkedAfterWritesWritesTheSameTextsWithou
     EXPECT_TRUE(LeafAreaRecordWriter::Write(areas, yard.leaves, 3, 64)[2].text == before[2].text);
 }
 
-// Root ignores file permissions, not RLIMIT_FSIZE: a write past it fails as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        _oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &_old);
-        rlimit limited = _old;
-        limited.rlim_cur = bytes;
-        _applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Applied() const { return _applied; }
-
-private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = nullptr;
-    bool _applied = false;
-};
+using engine::testing::FileSizeLimit;
 
 // Three areas of 5,000 leaves or more each, so a save cuts every one into several pieces.
 class RecordWriterYardTest : public LeafWorldTest {

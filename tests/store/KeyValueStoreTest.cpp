@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -445,30 +446,7 @@ TEST_F(KeyValueStoreTest, RowsOfAnOlderFileMoveToARowidTableWithEveryValueIntact
 
 // ---- Flushes that fail ------------------------------------------------------------------------
 
-// Root ignores file permissions, but not RLIMIT_FSIZE: a write past the limit fails with EFBIG
-// exactly as a full disk fails with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &_old);
-        rlimit limited = _old;
-        limited.rlim_cur = bytes;
-        _applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Applied() const { return _applied; }
-
-private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = nullptr;
-    bool _applied = false;
-};
+using engine::testing::FileSizeLimit;
 
 TEST_F(KeyValueStoreTest, FlushThatCannotWriteKeepsEveryChangePendingForTheNextFlush) {
     auto store = KeyValueStore::Open(DbPath());
