@@ -55,6 +55,16 @@ void SetState(GLenum capability, bool on) {
     else glDisable(capability);
 }
 
+// Hands this frame's `bytes` at `data` to `buffer`, orphaning its old storage (so the driver
+// need not wait for the frame before) and growing it to at least double when too small.
+void UploadStream(GLuint buffer, std::size_t& capacityBytes, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacityBytes) capacityBytes = std::max(bytes, capacityBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacityBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 // Writes the mesh's vertices moved into place by `model` (normals turned by `turn`) at `out`;
 // returns the end of what was written.
 float* AppendMovedVertices(float* out, const std::vector<float>& vertices, std::size_t vertexCount, const Matrix4& model,
@@ -250,12 +260,7 @@ void Renderer::UploadInstances() {
     UploadExpansion();
     const std::vector<Matrix4>& matrices = _queue.Matrices();
     if (matrices.empty()) return;
-    const std::size_t bytes = matrices.size() * sizeof(Matrix4);
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    if (bytes > _instanceCapacityBytes) _instanceCapacityBytes = std::max(bytes, _instanceCapacityBytes * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacityBytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), matrices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadStream(_instanceBuffer, _instanceCapacityBytes, matrices.data(), matrices.size() * sizeof(Matrix4));
 }
 
 // Moves the vertices of each small mesh's instances into place, as the instanced vertex shader
@@ -288,12 +293,7 @@ void Renderer::ExpandInstances() {
 
 void Renderer::UploadExpansion() {
     if (_expandedVertices.empty()) return;
-    const std::size_t bytes = _expandedVertices.size() * sizeof(float);
-    glBindBuffer(GL_ARRAY_BUFFER, _expansionBuffer);
-    if (bytes > _expansionCapacityBytes) _expansionCapacityBytes = std::max(bytes, _expansionCapacityBytes * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_expansionCapacityBytes), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _expandedVertices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadStream(_expansionBuffer, _expansionCapacityBytes, _expandedVertices.data(), _expandedVertices.size() * sizeof(float));
 }
 
 // Whether a mesh renderer is drawn in a batch rather than by itself: its mesh is small enough
