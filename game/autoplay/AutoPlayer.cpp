@@ -565,15 +565,17 @@ void AutoPlayer::StepThrow() {
     PlayerLeafBagManager* bags = g_parts.bags;
     const bool holdingBag = bags && bags->HasHeldLeafBag();
     const bool bagFlying = nowTime - _bagThrownAt < 1.2;
-    if (player.CollectedLeafCount() == 0 && player.CollectingLeafCount() == 0 && !holdingBag && !bagFlying &&
-        !LooseBagNear(g_parts.bin->TargetTransform().Position(), 6.0f)) {
+    const engine::Vector3 binPoint = g_parts.bin->TargetTransform().Position();
+    // A bag lying by the bin (one that missed, or the load just tied there). One look a frame:
+    // it searches the world's objects.
+    LeafBag* const looseAtBin = LooseBagNear(binPoint, 6.0f);
+    if (player.CollectedLeafCount() == 0 && player.CollectingLeafCount() == 0 && !holdingBag && !bagFlying && !looseAtBin) {
         Release(engine::KeyCode::Q);
         _phase = Phase::Collect;
         _path.clear();
         _pathIndex = 0;
         return;
     }
-    const engine::Vector3 binPoint = g_parts.bin->TargetTransform().Position();
     // Stand a couple of metres from the bin on the side the player comes from; after a while
     // without getting rid of the leaves, try standing somewhere else round it.
     const double tried = engine::Time::GameTime() - _throwStarted;
@@ -588,7 +590,7 @@ void AutoPlayer::StepThrow() {
     const engine::Vector3 stand = standCell >= 0 ? _navigator.CellCentre(standCell) : wanted;
     // Leaves are thrown from as far as the aim reaches the bin; a bag, which flies low, from
     // nearer. On the way the eyes are on the bin once it is close, so the aim finds it.
-    const float throwFrom = holdingBag || (bags && bags->CanTieFullBag()) || LooseBagNear(binPoint, 6.0f) ? 4.5f : 6.5f;
+    const float throwFrom = holdingBag || (bags && bags->CanTieFullBag()) || looseAtBin ? 4.5f : 6.5f;
     const float fromBin = Horizontal(Feet(), binPoint);
     const bool inReach = fromBin <= 3.2f || (fromBin <= throwFrom && !_walkOnToBin);
     // Walking on after the aim failed to find the bin from afar goes right up to it.
@@ -618,7 +620,7 @@ void AutoPlayer::StepThrow() {
     }
     if (bagFlying) return;
     // A bag that missed, or the load tied at the bin: picked up and thrown again.
-    if (LooseBagNear(binPoint, 6.0f) ||
+    if (looseAtBin ||
         (bags && bags->CanTieFullBag() && player.CollectingLeafCount() == 0 && now >= _noBagsUntil)) {
         _phase = Phase::Bag;
         _afterBag = Phase::Throw;
