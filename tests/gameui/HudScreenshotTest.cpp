@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "tests/support/HeadlessWindow.h"
+#include "tests/support/UiPictures.h"
 #include "engine/ui/UiSystem.h"
 #include "game/foundation/EventSystemManager.h"
 
@@ -45,15 +46,10 @@ protected:
         HudTest::SetUp();
         window = engine::testing::SharedHeadlessWindow();
         ASSERT_NE(window, nullptr);
-        window->SetSize(Width, Height);
         engine::RegisterRenderComponentTypes();
         std::string error;
-        renderer = engine::Renderer::Create(*world, *window, &error);
+        renderer = engine::testing::StartUiPictures(*world, *window, Width, Height, Lawn, error);
         ASSERT_NE(renderer, nullptr) << error;
-        engine::UiSystem::Install(*world, window);
-        auto* camera = world->CreateGameObject("Camera")->AddComponent<engine::Camera>();
-        camera->clearFlags = engine::CameraClearFlags::SolidColor;
-        camera->backgroundColor = Lawn;
     }
     void TearDown() override {
         renderer.reset();

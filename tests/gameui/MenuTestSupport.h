@@ -22,6 +22,7 @@
 #include "game/ui/GameSettings.h"
 #include "game/platform/AdManager.h"
 #include "game/ui/PanelStack.h"
+#include "tests/support/ShippedGame.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -55,14 +56,7 @@ public:
     GameScenes() {
         engine::Log::SetEcho(false);
         engine::Log::Clear();
-        static const bool registered = [] {
-            engine::RegisterEngineTypes();
-            game::RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
-        engine::Assets::ClearCache();
+        engine::testing::UseShippedGame();
         engine::Input::Reset();
         // A Saturday morning: the interstitials the menu and the pause panel ask for may show
         // (with a listed city, see Load).

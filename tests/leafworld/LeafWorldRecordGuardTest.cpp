@@ -7,6 +7,7 @@
 
 #include "game/leafworld/LeafGridRuntime.h"
 #include "game/leafworld/LeafWorldRecordText.h"
+#include "tests/support/RandomFloats.h"
 
 #include <cmath>
 #include <cstring>
@@ -83,14 +84,7 @@ TEST(LeafWorldRecordRoundTrip, EdgeValuesReadBackEqual) {
     ExpectSameRecord(ReadBack(many), many);
 }
 
-float AnyFiniteFloat(std::mt19937& random) {
-    for (;;) {
-        const std::uint32_t bits = random();
-        float f = 0;
-        std::memcpy(&f, &bits, sizeof f);
-        if (std::isfinite(f)) return f;
-    }
-}
+using engine::testing::AnyFiniteFloat;
 
 TEST(LeafWorldRecordRoundTrip, RandomValidRecordsReadBackEqual) {
     std::mt19937 random(1717);

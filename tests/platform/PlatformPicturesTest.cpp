@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/HeadlessWindow.h"
+#include "tests/support/UiPictures.h"
 
 namespace game::platformtest {
 namespace {
@@ -42,14 +43,9 @@ protected:
         PlatformTest::SetUp();
         window = engine::testing::SharedHeadlessWindow();
         ASSERT_NE(window, nullptr);
-        window->SetSize(Width, Height);
         std::string error;
-        renderer = engine::Renderer::Create(*world, *window, &error);
+        renderer = engine::testing::StartUiPictures(*world, *window, Width, Height, Lawn, error);
         ASSERT_NE(renderer, nullptr) << error;
-        engine::UiSystem::Install(*world, window);
-        auto* camera = world->CreateGameObject("Camera")->AddComponent<engine::Camera>();
-        camera->clearFlags = engine::CameraClearFlags::SolidColor;
-        camera->backgroundColor = Lawn;
     }
     void TearDown() override {
         renderer.reset();

@@ -5,6 +5,7 @@
 #include "tests/player/PlayerTestSupport.h"
 
 #include "game/player/PlayerInfoGuard.h"
+#include "tests/support/RandomFloats.h"
 
 #include <gtest/gtest.h>
 
@@ -119,15 +120,7 @@ TEST(PlayerInfoRoundTrip, EdgeValuesReadBackEqual) {
     }
 }
 
-// Any finite float, found by drawing bit patterns (so tiny, huge and odd values all come up).
-float AnyFiniteFloat(std::mt19937& random) {
-    for (;;) {
-        const std::uint32_t bits = random();
-        float f = 0;
-        std::memcpy(&f, &bits, sizeof f);
-        if (std::isfinite(f)) return f;
-    }
-}
+using engine::testing::AnyFiniteFloat;
 
 TEST(PlayerInfoRoundTrip, RandomValidRecordsReadBackEqual) {
     std::mt19937 random(17);

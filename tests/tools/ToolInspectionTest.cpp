@@ -1,7 +1,7 @@
-// Looking at a tool: the camera's flight to the tool's look point and back, walking, looking
-// and aiming held still meanwhile, the tips on screen, every way back (the panel asking for it,
-// the camera's own Escape, Escape through the open panels) and the short while after the return
-// in which tools do not open again.
+// Looking at a tool: the camera flies to the tool and back, the player cannot walk, look or aim
+// meanwhile, the tips on screen tell how to get back, each way back works (the purchase panel's
+// cancel, Escape on the camera, Escape through the open panels), and just after coming back a
+// tool does not open again at once.
 
 #include "tests/tools/ToolsTestSupport.h"
 
@@ -125,11 +125,10 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
     }
 }
 
-// On the play screen Escape goes through the open panels (the cursor rule), and the pause
-// panel is what it opens when none is. From the inspection with its purchase panel, Escape
-// flies back; more presses before the camera has landed change nothing, and only once it has
-// landed does Escape pause. Whichever of the rule and the inspection updates first, and with
-// a flight back or without one.
+// In the yard Escape closes the topmost open panel, and opens the pause panel when none is
+// open. At a tool with its purchase panel up, Escape flies the camera back; pressing it again
+// before the camera has landed changes nothing, and only once it has landed does Escape pause.
+// The same whichever of the two components updates first, with a flight back or without one.
 TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) {
     struct Case {
         const char* name;

@@ -11,6 +11,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "game/app/GameModule.h"
+#include "tests/support/ShippedGame.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -24,14 +25,7 @@ public:
     ShippedYard() {
         engine::Log::SetEcho(false);
         engine::Log::Clear();
-        static const bool registered = [] {
-            engine::RegisterEngineTypes();
-            game::RegisterGameTypes();
-            return true;
-        }();
-        (void)registered;
-        engine::Assets::SetRoot(LEAFYARD_TEST_ASSET_DIR);
-        engine::Assets::ClearCache();
+        engine::testing::UseShippedGame();
         store = engine::KeyValueStore::Open(dir.File("leafyard.sqlite3"));
         engine::Prefs::SetStore(store.get());
         world = std::make_unique<engine::World>();
