@@ -45,7 +45,8 @@
 #include <system_error>
 #include <thread>
 
-// The loop, windowed or headless. Headless runs a fixed 1/30 s per frame as fast as it can,
+// The loop, windowed or headless. Headless runs a fixed 1/30 s per frame as fast as it can
+// (1/60 s for the demo player, or what --headless-fps asks),
 // with no window unless a picture is wanted (--screenshot or an input script, whose lines may
 // ask for one): then an off-screen window gives a real OpenGL context and the same pictures.
 // A windowed run takes real time per frame, waits for vertical sync or paces itself to the
@@ -328,7 +329,7 @@ int App::Run(int argc, char** argv) {
                 // The demo player ends its own run.
                 std::int64_t frames = options.frames.value_or(options.autoplay ? INT64_MAX : DefaultHeadlessFrames);
                 if (headless && !options.frames && platform.script) {
-                    const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTime)) + 2;
+                    const auto scriptFrames = static_cast<std::int64_t>(std::ceil(platform.script->EndTime() / HeadlessFrameTimeOf(options))) + 2;
                     frames = std::max(frames, scriptFrames);
                 }
                 std::int64_t frame = 0;
@@ -343,7 +344,8 @@ int App::Run(int argc, char** argv) {
                         std::fflush(stdout);
                     }
                 };
-                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless, afterFrame);
+                code = RunLoop(world, headless ? std::optional<std::int64_t>(frames) : options.frames, headless,
+                               HeadlessFrameTimeOf(options), afterFrame);
             } catch (const std::exception& e) {
                 Log::Error(std::string("leafyard stopped: ") + e.what());
                 code = 1;
@@ -381,7 +383,13 @@ int App::Run(int argc, char** argv) {
     return code;
 }
 
-int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame) {
+float App::HeadlessFrameTimeOf(const CommandLine& options) {
+    if (options.headlessFps > 0) return 1.0f / static_cast<float>(options.headlessFps);
+    return options.autoplay ? AutoplayHeadlessFrameTime : HeadlessFrameTime;
+}
+
+int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, float headlessFrameTime,
+                 const std::function<void()>& afterFrame) {
     using Clock = std::chrono::steady_clock;
     // A windowed run without --frames runs until the player quits.
     constexpr std::int64_t Unlimited = INT64_MAX;
@@ -390,7 +398,7 @@ int App::RunLoop(World& world, std::optional<std::int64_t> frames, bool headless
     for (std::int64_t frame = 0; frame < limit; ++frame) {
         if (g_interrupted) Application::Quit();
         if (Application::IsQuitRequested()) break;
-        float dt = HeadlessFrameTime;
+        float dt = headlessFrameTime;
         if (!headless) {
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();

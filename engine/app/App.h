@@ -53,9 +53,15 @@ public:
     static constexpr std::int64_t DefaultHeadlessFrames = 300;
     // Frame time of a headless run.
     static constexpr float HeadlessFrameTime = 1.0f / 30.0f;
+    // The demo player's headless frames are those of a 60 Hz screen: at 1/30 s every click
+    // would wait for a whole frame after the hand is ready, which no player at a screen does.
+    static constexpr float AutoplayHeadlessFrameTime = 1.0f / 60.0f;
+    // The frame time a headless run with these flags steps (--headless-fps, else the above).
+    static float HeadlessFrameTimeOf(const CommandLine& options);
 
 private:
-    int RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, const std::function<void()>& afterFrame);
+    int RunLoop(World& world, std::optional<std::int64_t> frames, bool headless, float headlessFrameTime,
+                const std::function<void()>& afterFrame);
 };
 
 // Folder the game finds its assets in: --assets, else $LEAFYARD_ASSETS, else share/leafyard

@@ -52,6 +52,13 @@ std::optional<std::string> CommandLine::Parse(int argc, char** argv, CommandLine
                 return "--autoplay-shots needs seconds between pictures, 0.1 or more (got '" + std::string(*v) + "')";
             out.autoplay = true;
             out.autoplayShots = seconds;
+        } else if (flag == "--headless-fps") {
+            auto v = value(flag);
+            int n = 0;
+            if (!v) return missing(flag);
+            if (!ParseNumber(*v, n) || n < 10 || n > 240)
+                return "--headless-fps needs frames per second from 10 to 240 (got '" + std::string(*v) + "')";
+            out.headlessFps = n;
         } else if (flag == "--scene" || flag == "--data-dir" || flag == "--assets" || flag == "--screenshot" ||
                    flag == "--input-script") {
             auto v = value(flag);
@@ -142,6 +149,8 @@ std::string CommandLine::Help(const std::string& program) {
            "  --autoplay-areas N   the demo player stops once N areas are clear\n"
            "  --autoplay-shots S   the demo player takes a picture every S seconds of game time,\n"
            "                       named after --screenshot's file (shot-0001.png, ...) or autoplay-0001.png\n"
+           "  --headless-fps N     game time a headless frame steps, as 1/N s (default 30; 60 for\n"
+           "                       --autoplay, a person's 60 Hz screen)\n"
            "  --save-every N       for crash tests: change the game a little and save it every N\n"
            "                       frames, printing \"saved K\" once save K is on disk\n"
            "  --stress-leaves N    play the yard with N leaves; it is baked once into\n"

@@ -26,6 +26,7 @@ struct CommandLine {
     bool autoplay = false;              // the demo player plays the game
     int autoplayAreas = 0;              // areas the demo player clears before it stops; 0: all
     double autoplayShots = 0;           // seconds of game time between the demo player's pictures; 0: none
+    int headlessFps = 0;                // frames per second of game time headless; 0: 60 for the demo player, else 30
     std::optional<std::int64_t> saveEvery;  // tests: save every N frames (App::saveDrill)
     std::optional<std::int64_t> stressLeaves;  // play a yard of this many leaves (baked once)
 

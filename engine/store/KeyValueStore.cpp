@@ -736,6 +736,10 @@ bool KeyValueStore::Flush() {
     EvictFlushedValues(_dirty);
     _dirty.clear();
     _clearPending = false;
+    // What was just written is in the log and the system's file cache; a copy in SQLite's own
+    // cache would stay with the game until it quits and grow with the save file. The next
+    // flush reads back the few pages it needs.
+    sqlite3_db_release_memory(_db);
     if (_checkpointer) _checkpointer->Request();
     return true;
 }

@@ -77,8 +77,9 @@ public:
     // Pages of this size keep a 2 MB value to 32 pages, and one save to a few hundred log
     // writes; only a new file takes it (SQLite cannot change it in WAL mode).
     static constexpr int PageSizeBytes = 65536;
-    // SQLite's page cache limit. Holding the whole save lets an update free the old value's
-    // pages without reading them back from disk; past it a flush still works, only slower.
+    // SQLite's page cache limit while a flush runs. Holding the whole save lets an update free
+    // the old value's pages without reading them back from disk; past it a flush still works,
+    // only slower. After a flush the cache is emptied, so between saves it holds nothing.
     static constexpr int PageCacheKiB = 64 * 1024;
     // How long a write waits for another process that holds the file's write lock.
     static constexpr int BusyTimeoutMs = 100;

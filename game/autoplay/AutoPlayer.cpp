@@ -123,13 +123,13 @@ struct Parts {
     engine::Ref<SceneToolUI> toolPanel;
     engine::Ref<LeafAreaCompletedUpgradeUI> completion;
     engine::Ref<JournalPanelUI> journal;
-    engine::Ref<TrashBin> binRef;
+    std::vector<engine::Ref<TrashBin>> bins;
     PlayerManager* player = nullptr;
     LeafManager* leaves = nullptr;
     PlayerLeafSelectionManager* aim = nullptr;
     PlayerMoveManager* move = nullptr;
     PlayerLeafBagManager* bags = nullptr;
-    TrashBin* bin = nullptr;
+    TrashBin* bin = nullptr;  // the nearest bin to the player
     engine::Transform* eyes = nullptr;
 };
 Parts g_parts;
@@ -147,17 +147,29 @@ bool AutoPlayer::FindParts() {
     }
     if (p.aim && p.aim->selectionCamera.Get()) p.eyes = &p.aim->selectionCamera->GetTransform();
     engine::World& world = engine::World::Current();
-    if (!g_parts.binRef.Get() || g_parts.player != p.player) {
-        g_parts.binRef = world.FindObjectOfType<TrashBin>();
+    if (g_parts.bins.empty() || !g_parts.bins.front().Get() || g_parts.player != p.player) {
+        std::vector<TrashBin*> bins;
+        world.FindObjectsOfType(bins);
+        g_parts.bins.assign(bins.begin(), bins.end());
         g_parts.toolPanel = world.FindObjectOfType<SceneToolUI>(engine::IncludeInactive::Yes);
         g_parts.completion = world.FindObjectOfType<LeafAreaCompletedUpgradeUI>(engine::IncludeInactive::Yes);
         g_parts.journal = world.FindObjectOfType<JournalPanelUI>(engine::IncludeInactive::Yes);
     }
-    p.bin = g_parts.binRef.Get();
     p.toolPanel = g_parts.toolPanel;
     p.completion = g_parts.completion;
     p.journal = g_parts.journal;
-    p.binRef = g_parts.binRef;
+    p.bins = g_parts.bins;
+    // The yard has more than one bin: the one a player heads for is the nearest.
+    if (p.player) {
+        const engine::Vector3 feet = p.player->GetTransform().Position();
+        float nearest = 1e30f;
+        for (const engine::Ref<TrashBin>& ref : p.bins) {
+            TrashBin* bin = ref.Get();
+            if (!bin || !bin->GetGameObject().IsActiveInHierarchy()) continue;
+            const float distance = Horizontal(bin->TargetTransform().Position(), feet);
+            if (distance < nearest) nearest = distance, p.bin = bin;
+        }
+    }
     g_parts = p;
     return p.player && p.leaves && p.aim && p.move && p.eyes && p.bin;
 }
@@ -1027,11 +1039,12 @@ void AutoPlayer::CheckAreas() {
         const GameInfo* info = GameInfo::Instance();
         const LeafAreaInfo* row = info ? info->GetAreaName(area) : nullptr;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
-        char line[256];
-        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld, upgrades bought %zu, memory %ld kB",
+        char line[400];
+        std::snprintf(line, sizeof line, "autoplay: cleared %s (%s) at %.1f s game time, %.1f s wall; coins %.2f, clicks %lld, throws %lld, upgrades bought %zu, memory %ld kB; so far walking %.0f s, aiming %.0f s, at the bin %.0f s",
                       row && !row->areaName.empty() ? row->areaName.c_str() : "?", engine::EnumName(area).c_str(),
                       engine::Time::GameTime(), wall, static_cast<double>(player.CoinCount()),
-                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws), _purchases.size(), ResidentKilobytes());
+                      static_cast<long long>(_tally.clicks), static_cast<long long>(_tally.throws), _purchases.size(), ResidentKilobytes(),
+                      _tally.walkSeconds, _tally.aimSeconds, _tally.binSeconds);
         engine::Log::Info(line);
     }
     const bool allClear = !player.HasActiveLeafArea();

@@ -2,6 +2,7 @@
 
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/control/PlayerMoveManager.h"
@@ -16,6 +17,7 @@ void MenuDump::AddTo(engine::JsonValue& dump) {
     f.Add("medianMs", static_cast<float>(frames.medianMs));
     f.Add("p95Ms", static_cast<float>(frames.p95Ms));
     f.Add("worstMs", static_cast<float>(frames.worstMs));
+    f.Add("gameTime", engine::Time::GameTime());
     dump.Add("frames", std::move(f));
     engine::JsonValue* player = dump.Find("player");
     if (!player || !player->IsObject()) return;

@@ -1,5 +1,6 @@
 // The game program run as a whole, headless, the way scripts and checks run it.
 
+#include "engine/json/Json.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -41,7 +42,7 @@ TEST(AppRun, HelpListsEveryFlag) {
     const auto r = RunProgram("leafyard", "--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--scene", "--frames", "--data-dir", "--assets", "--dump-state", "--seed",
-                             "--frame-stats"}) {
+                             "--frame-stats", "--headless-fps"}) {
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     }
 }
@@ -67,6 +68,33 @@ TEST(AppRun, BadFlagsAndScenesFailWithOneLineAndExitTwo) {
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
         EXPECT_EQ(ProblemLines(r.err), 1u) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+// A headless frame is 1/30 s of game time, the demo player's 1/60 s (a person's 60 Hz screen),
+// and --headless-fps sets either; a rate out of 10 to 240 is refused.
+TEST(AppRun, AHeadlessFrameStepsTheGameTimeItsRateSays) {
+    struct Case {
+        std::string flags;
+        double gameTime;  // after 60 frames
+    };
+    const Case cases[] = {
+        {"", 2.0},
+        {"--autoplay", 1.0},
+        {"--headless-fps 120", 0.5},
+        {"--autoplay --headless-fps 30", 2.0},
+    };
+    for (const Case& c : cases) {
+        engine::testing::TempDir data;
+        const auto r = RunProgram("leafyard", "--headless --frames 60 --dump-state " + c.flags + " --data-dir " + data.Path());
+        ASSERT_EQ(r.exitCode, 0) << c.flags << "\n" << r.err;
+        const engine::JsonValue dump = engine::Json::Parse(r.out);
+        EXPECT_NEAR(dump.Find("frames")->Find("gameTime")->AsDouble(), c.gameTime, 1e-4) << c.flags;
+    }
+    for (const char* bad : {"9", "241", "fast", ""}) {
+        const auto r = RunProgram("leafyard", std::string("--headless --frames 2 --headless-fps ") + bad);
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.err.find("--headless-fps"), std::string::npos) << bad << "\n" << r.err;
     }
 }
 

@@ -83,6 +83,9 @@ TEST(Autoplay, ClearsThePorchAndTheEntranceFromAFreshSave) {
     EXPECT_EQ(At(run.dump, {"player", "maxCollectedLeafCount"}).AsInteger(), 200);
     EXPECT_GT(At(run.dump, {"autoplay", "clicks"}).AsInteger(), 0);
     EXPECT_GT(At(run.dump, {"autoplay", "throws"}).AsInteger(), 0);
+    // Its loads go to the nearest bin, the one by the porch steps: both areas in under 11 minutes
+    // of game time (about 8; walking each load to the bin by the garage takes about 13.5).
+    EXPECT_LT(At(run.dump, {"autoplay", "gameTime"}).AsDouble(), 660.0);
     // One log line per area, in the order they were cleared.
     const auto porch = run.err.find("autoplay: cleared 门廊 (MenLang)");
     const auto entrance = run.err.find("autoplay: cleared 入口 (RuKou)");
@@ -103,22 +106,24 @@ TEST(Autoplay, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(engine::Json::Write(At(first.dump, {"player"})), engine::Json::Write(At(second.dump, {"player"})));
 }
 
-// A player back on the path with the porch still to clear, who has earned bag tying and owns
-// the rake and both bags (500 leaves a load).
+// A player at the entrance gate with the porch cleared and the entrance still to clear, who has
+// earned bag tying and owns the rake and both bags (500 leaves a load).
 constexpr const char* BagsAndRakeOwned =
     R"({"version":1,"newStart":false,"coinCount":0.0,"collectedLeafCount":0,"maxCollectedLeafCount":500,)"
-    R"("leafBagRank":2,"canCreateLeafbag":true,"playerPosition":{"x":-7.0,"y":0.6,"z":-8.5},)"
+    R"("leafBagRank":2,"canCreateLeafbag":true,"playerPosition":{"x":-7.0,"y":0.1,"z":-28.0},)"
     R"("playerRotation":{"x":0.0,"y":0.0,"z":0.0},)"
+    R"("AreaProgressMap":{"MenLang":{"CollectedCount":1500,"TotalCount":1500,"RewardClaimed":true}},)"
     R"("ToolSaveMap":{"Rake":{"Owned":true,"Level":0},"MediumLeafBag":{"Owned":true,"Level":0},)"
     R"("HighLeafBag":{"Owned":true,"Level":0}}})";
 
-// The porch lies 22 m from the bin: the first full load is tied where it is and carried while
-// the next fills, the bag thrown at the bin and the second load tied there and thrown after it;
-// every leaf is paid (nothing is lost in a bag left lying), and the rake is used on the way.
+// The entrance path's south end lies 20 m and more from the nearest bin (the one by the porch
+// steps): the first full load is tied where it is and carried while the next fills, the bag
+// thrown at the bin and the second load tied there and thrown after it; every leaf is paid
+// (nothing is lost in a bag left lying), and the rake is used on the way.
 TEST(Autoplay, RakesAndCarriesItsLoadsToTheBinInBags) {
     const DemoRun run = Autoplay(1, BagsAndRakeOwned);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(At(run.dump, {"areas", "MenLang", "complete"}).AsBool()) << run.err;
+    EXPECT_TRUE(At(run.dump, {"areas", "RuKou", "complete"}).AsBool()) << run.err;
     const engine::JsonValue& demo = At(run.dump, {"autoplay"});
     EXPECT_GE(At(demo, {"bagsTied"}).AsInteger(), 2) << run.err;
     EXPECT_GE(At(demo, {"bagsThrown"}).AsInteger(), 2) << run.err;
@@ -131,7 +136,7 @@ TEST(Autoplay, RakesAndCarriesItsLoadsToTheBinInBags) {
     const double coins = At(run.dump, {"player", "coinCount"}).AsDouble();
     const double carried = static_cast<double>(At(run.dump, {"player", "collectedLeafCount"}).AsInteger());
     const double spent = At(demo, {"coinsSpent"}).AsDouble();
-    EXPECT_NEAR(coins + spent + carried * 0.01, 15.0, 0.05);
+    EXPECT_NEAR(coins + spent + carried * 0.01, 25.0, 0.05);
 }
 
 // Pictures while it plays: numbered after --screenshot's file, one every so many seconds of
@@ -140,10 +145,10 @@ TEST(Autoplay, TakesNumberedPicturesWhileItPlays) {
     engine::testing::TempDir data;
     const std::string base = data.Path() + "/shot.png";
     const auto r = RunProgram("leafyard", "--headless --autoplay --autoplay-shots 1 --screenshot " + base +
-                                              " --seed 1 --frames 100 --data-dir " + data.Path() + "/save",
+                                              " --seed 1 --frames 200 --data-dir " + data.Path() + "/save",
                               "LEAFYARD_ASSETS=" LEAFYARD_TEST_ASSET_DIR);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // 100 frames are 3.3 s: pictures at 0, 1, 2 and 3 s, and the last frame's at exit.
+    // The demo player's 200 frames are 3.3 s: pictures at 0, 1, 2 and 3 s, and the last frame's at exit.
     for (const char* name : {"shot-0001.png", "shot-0002.png", "shot-0003.png", "shot-0004.png", "shot.png"}) {
         const std::string file = data.Path() + "/" + name;
         std::ifstream in(file, std::ios::binary);

@@ -630,6 +630,24 @@ TEST_F(KeyValueStoreTest, LongValuesAreHeldByTheFileAloneOnceFlushedAndReadBackW
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
+// SQLite's page cache may hold the whole file while a flush writes it, but not between
+// flushes: a game that saves a large yard now and then would otherwise keep a copy of its save
+// in memory, growing with the file. What is flushed still reads back.
+TEST_F(KeyValueStoreTest, BetweenFlushesSQLiteKeepsNoCopyOfTheFile) {
+    auto store = KeyValueStore::Open(DbPath());
+    const auto flushOfEight = [&](int salt) {
+        for (int i = 0; i < 8; ++i) store->SetString("area" + std::to_string(i), Filler(1000000, salt + i));
+        ASSERT_TRUE(store->Flush());
+    };
+    flushOfEight(1);
+    // What stays is its bookkeeping and the background checkpoint's small cache of its own.
+    EXPECT_LT(sqlite3_memory_used(), 3000000) << "after writing 8 MB";
+    flushOfEight(20);  // every value replaced: the old pages are freed and the new ones written
+    EXPECT_LT(sqlite3_memory_used(), 3000000) << "after replacing 8 MB";
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(store->GetString("area" + std::to_string(i)), Filler(1000000, 20 + i)) << i;
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
 TEST_P(KeyValueStoreKindTest, TheValueStampChangesWithEveryChangeOfTheValueAndOnlyThen) {
     auto store = Make();
     EXPECT_EQ(store->ValueStamp("a"), 0u);

@@ -336,12 +336,26 @@ TEST_F(YardSceneTest, TheFenceClosesTheYard) {
 }
 
 TEST_F(YardSceneTest, TheBinAndTheToolPlacesStandOnTheGround) {
-    engine::GameObject& bin = Find("TrashBin");
-    EXPECT_EQ(bin.GetTag(), "TrashBin");
-    EXPECT_EQ(bin.GetLayer(), GameLayers::Interactable);
-    ASSERT_NE(bin.GetComponent<engine::BoxCollider>(), nullptr);
-    EXPECT_GT(Find("BinTarget").GetTransform().Position().y, bin.GetComponent<engine::BoxCollider>()->GetBounds().Max().y);
-    for (const char* name : {"TrashBin", "ToolPlace_Rake", "ToolPlace_MediumLeafBag", "ToolPlace_HighLeafBag", "ToolPlace_ChuiYeJi"}) {
+    // Two bins, one by the garage and one by the porch steps: each outside every area, aimed
+    // at a point above its lid.
+    for (const char* name : {"TrashBin", "PorchTrashBin"}) {
+        engine::GameObject& bin = Find(name);
+        EXPECT_EQ(bin.GetTag(), "TrashBin") << name;
+        EXPECT_EQ(bin.GetLayer(), GameLayers::Interactable) << name;
+        const auto* collider = bin.GetComponent<engine::BoxCollider>();
+        const auto* target = bin.GetComponent<game::TrashBin>();
+        ASSERT_NE(collider, nullptr) << name;
+        ASSERT_NE(target, nullptr) << name;
+        ASSERT_NE(target->root.Get(), nullptr) << name;
+        EXPECT_TRUE(target->root->IsChildOf(bin.GetTransform())) << name;
+        EXPECT_GT(target->root->Position().y, collider->GetBounds().Max().y) << name;
+        for (const game::LeafSpawnArea* area : Areas()) {
+            for (const Vector3& corner : {collider->GetBounds().Min(), collider->GetBounds().Max()}) {
+                EXPECT_FALSE(area->ContainsWorldPoint(corner)) << name << " in " << area->GetGameObject().GetName();
+            }
+        }
+    }
+    for (const char* name : {"TrashBin", "PorchTrashBin", "ToolPlace_Rake", "ToolPlace_MediumLeafBag", "ToolPlace_HighLeafBag", "ToolPlace_ChuiYeJi"}) {
         const Vector3 p = Find(name).GetTransform().Position();
         engine::RaycastHit hit;
         ASSERT_TRUE(engine::Physics::Raycast(p + Vector3{0, 0.5f, 0}, {0, -1, 0}, hit, 1.0f, GroundMask)) << name;
@@ -356,6 +370,7 @@ TEST_F(YardSceneTest, TheBinAndTheToolPlacesStandOnTheGround) {
     };
     near("ToolPlace_ChuiYeJi", "ToolShed", 0.01f);
     near("ToolPlace_Rake", "Porch", 2.0f);
+    near("PorchTrashBin", "Porch", 3.0f);
     near("ToolPlace_MediumLeafBag", "Garage", 2.0f);
     near("ToolPlace_HighLeafBag", "Garage", 2.0f);
 }

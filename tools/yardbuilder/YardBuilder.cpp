@@ -793,10 +793,11 @@ void YardBuilder::AddPlants(SceneObject& yard) {
     for (const Vector2& b : bushes) plant(b.x, Ground(b.x, b.y), b.y, 1.4f, M::Shrub);
 }
 
-void YardBuilder::AddTrashBin(std::vector<std::unique_ptr<SceneObject>>& roots) {
-    const float x = L::BinPad.CenterX(), z = L::BinPad.CenterZ();
-    auto bin = NewObject("TrashBin");
-    bin->SetTag("TrashBin").SetLayer("Interactable").SetPosition({x, Ground(x, z), z}).SetRotation({0, -90, 0});
+void YardBuilder::AddTrashBin(std::vector<std::unique_ptr<SceneObject>>& roots, const std::string& name,
+                              const YardLayout::Rect& pad, float yaw) {
+    const float x = pad.CenterX(), z = pad.CenterZ();
+    auto bin = NewObject(name);
+    bin->SetTag("TrashBin").SetLayer("Interactable").SetPosition({x, Ground(x, z), z}).SetRotation({0, yaw, 0});
     {
         JsonValue fields = JsonValue::MakeObject();
         fields.Add("size", JsonValue::Array{0.8, 1.2, 0.85});
@@ -944,7 +945,7 @@ bool YardBuilder::Run(std::string* error) {
     _playerObject = BuildPlayer();
     AddEnvironment(roots);
     AddYard(roots);
-    AddTrashBin(roots);
+    AddTrashBin(roots, "TrashBin", L::BinPad, -90);
     AddToolPlaces(roots);
     AddLeafWorld(roots);
     AddPlayer(roots);
@@ -959,6 +960,8 @@ bool YardBuilder::Run(std::string* error) {
     AddSceneTools(roots);
     AddPanels(roots);
     AddPauseMenu(roots);
+    // Made last, so that every other object keeps its id. Its handle faces the porch steps.
+    AddTrashBin(roots, "PorchTrashBin", L::PorchBinPad, 90);
 
     JsonValue objects = JsonValue::MakeArray();
     for (const auto& root : roots) objects.Push(root->ToJson());

@@ -4,6 +4,7 @@
 #include "engine/json/JsonValue.h"
 #include "tools/yardbuilder/MeshBuilder.h"
 #include "tools/yardbuilder/SceneObject.h"
+#include "tools/yardbuilder/YardLayout.h"
 #include "tools/yardbuilder/YardTerrain.h"
 
 #include <cstdint>
@@ -87,7 +88,8 @@ private:
     void AddYard(std::vector<std::unique_ptr<SceneObject>>& roots);
     void AddTrees(SceneObject& yard);
     void AddPlants(SceneObject& yard);
-    void AddTrashBin(std::vector<std::unique_ptr<SceneObject>>& roots);
+    void AddTrashBin(std::vector<std::unique_ptr<SceneObject>>& roots, const std::string& name, const YardLayout::Rect& pad,
+                     float yaw);
     void AddToolPlaces(std::vector<std::unique_ptr<SceneObject>>& roots);
     void AddLeafWorld(std::vector<std::unique_ptr<SceneObject>>& roots);
     void AddPlayer(std::vector<std::unique_ptr<SceneObject>>& roots);

@@ -17,7 +17,7 @@
 //       |   side lawn          |                     | CheKu  ||   LanQiuChang    |     |
 //       |                      +---+   MenLang   +---+        ||   (basketball    |     |
 //       |                          +--(porch)----+   +-apron--+|    court)        |     |
-//       |.............................|steps|      |        |  bin               |     |
+//       |.........................bin|steps|      |        |  bin               |     |
 //       |                             |     | verge| CheDao |  +------------------+     |
 //       |  QianYuan        [bed]      |RuKou|      |(drive- |                           |
 //       |  (front lawn)               |(path|      |  way)  |                           |
@@ -70,6 +70,9 @@ struct YardLayout {
     static constexpr Rect Driveway{5, -30, 12, -4};
     static constexpr Rect Apron{4, -4, 13, 1};                   // concrete in front of the garage
     static constexpr Rect BinPad{14.5f, -2.5f, 16.5f, -0.5f};
+    // A second bin west of the porch steps, where the porch, the entrance path and the front
+    // lawn meet: the bin by the garage is 20 to 50 m from them.
+    static constexpr Rect PorchBinPad{-12.0f, -6.5f, -10.0f, -4.5f};
     static constexpr Rect ShedApron{-38.5f, 19.5f, -30.5f, 22.5f};  // gravel at the shed door
 
     // Stairs where the path climbs the bank: two treads and a landing, then the path again.

@@ -114,7 +114,9 @@ std::string YardTerrain::SurfaceAt(float x, float z) const {
         return M::LawnOutside;
     }
     if (L::Path.Contains(x, z)) return M::Paving;
-    if (L::Driveway.Contains(x, z) || L::Apron.Contains(x, z) || L::BinPad.Contains(x, z)) return M::Concrete;
+    if (L::Driveway.Contains(x, z) || L::Apron.Contains(x, z) || L::BinPad.Contains(x, z) || L::PorchBinPad.Contains(x, z)) {
+        return M::Concrete;
+    }
     if (L::ShedApron.Contains(x, z)) return M::Gravel;
     if (x < -20.0f && z > 9.0f) return M::LawnShed;
     if (x > L::Path.x1 && x < L::Driveway.x0 && z < L::Porch.z1) return M::LawnVerge;
