@@ -28,10 +28,10 @@ class SceneTool;
 // as the keyboard and mouse (events fed to the engine's input, one frame ahead), never by
 // calling the game's own actions. It reads what a player sees: the leaves on the ground and
 // the last-leaves finder's answer for which to walk to, the outline and prompt of what the aim
-// has picked, the counter of carried leaves, the bin. It walks on a grid made from the yard's
+// has picked, the counter of carried leaves, the bins. It walks on a grid made from the yard's
 // colliders, looks at the nearest remaining leaf of the active area and clicks while the aim
-// has leaves, and when its hands are full walks to the bin, faces it and holds Q until they
-// are empty. It logs one line per cleared area and quits when every area (or the number asked
+// has leaves, and when its hands are full walks to the nearest bin, faces it and holds Q until
+// they are empty. It logs one line per cleared area and quits when every area (or the number asked
 // for) is clear.
 class AutoPlayer final : public engine::Component {
     ENGINE_COMPONENT(AutoPlayer)
