@@ -37,9 +37,10 @@ ControllerMotor::Result ControllerMotor::Move(const Vector3& start, const Vector
     const float stepUp = onGround && math::Magnitude(horizontal) > MinMove ? _stepOffset : 0.0f;
     const float snap = onGround ? _stepOffset : 0.0f;
     Result result = Attempt(position, horizontal, vertical, stepUp, snap);
-    if (stepUp > 0 && HasAny(result.flags, CollisionFlags::Sides)) {
+    if (stepUp > 0 && HasAny(result.flags, CollisionFlags::Sides | CollisionFlags::Above)) {
         // Lifted, the capsule's foot may catch the top edge of a ledge too high to climb and
-        // stop short of where walking into its face would; keep whichever got further.
+        // stop short of where walking into its face would, and its head may catch the lower
+        // edge of a beam it walks under upright (a doorway's lintel): keep whichever got further.
         const Result flat = Attempt(position, horizontal, vertical, 0.0f, snap);
         if (glm::dot(flat.center - result.center, horizontal) > 0) result = flat;
     }

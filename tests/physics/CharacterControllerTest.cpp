@@ -172,6 +172,24 @@ TEST_F(CharacterControllerTest, FollowsSmallStepsDownButFallsOffLedges) {
     EXPECT_GT(airborne, 5);
 }
 
+// A beam over a doorway, lower than the capsule's top lifted by a step but higher than its top
+// standing: walked under upright, as out of the garage under its lintel, the head lifted for a
+// step must not catch the beam's lower edge and stop the walk.
+TEST_F(CharacterControllerTest, WalksUnderABeamLowerThanItsTopLiftedForAStep) {
+    Ground();
+    Box("Lintel", {1.125f, 2.2f + 0.3f, 0}, {0.25f, 0.6f, 10});  // bottom at 2.2, from x = 1 to 1.25
+    for (const float dx : {0.1f, -0.1f}) {
+        CharacterController& c = Player({dx > 0 ? -1.0f : 3.0f, Stand, 0});
+        Walk(c, {0, -0.1f, 0}, 2);
+        ASSERT_TRUE(c.IsGrounded());
+        Walk(c, {dx, -0.07f, 0}, 25);
+        const Vector3 p = c.GetTransform().Position();
+        EXPECT_NEAR(p.x, dx > 0 ? 1.5f : 0.5f, 0.05f) << dx;  // 25 moves of 0.1, none lost under the beam
+        EXPECT_NEAR(p.y, Stand, 0.01f) << dx;
+        c.GetGameObject().SetActive(false);
+    }
+}
+
 TEST_F(CharacterControllerTest, BumpsItsHeadOnACeiling) {
     Ground();
     Box("Ceiling", {0, 2.5f + 0.5f, 0}, {10, 1, 10});  // underside at 2.5
