@@ -173,6 +173,11 @@ public:
         if (const char* e = std::getenv("LEAFYARD_BENCH_CLUSTER"); e && *e) {
             engine::RenderSettings::clusterMeshesFromTriangles = std::atoi(e);
         }
+        // LEAFYARD_BENCH_MIPS=0: mipmaps made by glGenerateMipmap, not uploaded.
+        engine::RenderSettings::uploadMipmapLevels = engine::RenderSettings::DefaultUploadMipmapLevels;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_MIPS"); e && *e) {
+            engine::RenderSettings::uploadMipmapLevels = std::atoi(e) != 0;
+        }
         engine::Window& window = *SharedWindow();
         engine::Input::Reset();
         engine::Input::SetScreenSize(window.Width(), window.Height());

@@ -34,12 +34,20 @@ public:
     static constexpr int ClusterTriangles = 512;
     static inline int clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
 
+    // Textures whose sides are powers of two get their mipmap levels built on the CPU and
+    // uploaded (MipChain) instead of made by glGenerateMipmap: the same bytes, but Mesa's
+    // software renderer makes every later draw sampling a texture whose levels it drew wait
+    // for the whole frame so far. false uses glGenerateMipmap for every texture.
+    static constexpr bool DefaultUploadMipmapLevels = true;
+    static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
+
     // Back to the defaults (tests, scene loads that want a clean slate).
     static void Reset() {
         skyColor = DefaultSkyColor;
         ambientColor = DefaultAmbientColor;
         expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
         clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+        uploadMipmapLevels = DefaultUploadMipmapLevels;
     }
 };
 
