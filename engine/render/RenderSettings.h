@@ -33,6 +33,12 @@ public:
     static constexpr int DefaultClusterMeshesFromTriangles = 8192;
     static constexpr int ClusterTriangles = 512;
     static inline int clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+    // How the clusters are cut: true halves the triangles across their longer side until a
+    // part holds at most ClusterTriangles (small clusters wherever the mesh is dense); false
+    // lays a grid of about ClusterTriangles a cell over the whole mesh (cells of 29 m over
+    // the yard's ground, most of the yard in six of them). The picture is the same.
+    static constexpr bool DefaultClusterByHalving = true;
+    static inline bool clusterByHalving = DefaultClusterByHalving;
 
     // Textures whose sides are powers of two get their mipmap levels built on the CPU and
     // uploaded (MipChain) instead of made by glGenerateMipmap: the same bytes, but Mesa's
@@ -47,6 +53,7 @@ public:
         ambientColor = DefaultAmbientColor;
         expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
         clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+        clusterByHalving = DefaultClusterByHalving;
         uploadMipmapLevels = DefaultUploadMipmapLevels;
     }
 };
