@@ -51,8 +51,8 @@ std::uint32_t GpuTextureCache::Get(const Texture* texture, std::uint64_t frame) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _flipScratch.data());
-    if (RenderSettings::uploadMipmapLevels && MipChain::Supports(texture->Width(), texture->Height())) {
-        MipChain::UploadLevels(_flipScratch.data(), texture->Width(), texture->Height(), _mipScratch);
+    if (RenderSettings::uploadMipmapLevels) {
+        MipChain::UploadAnyLevels(_flipScratch.data(), texture->Width(), texture->Height(), _mipScratch);
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
     }

@@ -52,4 +52,39 @@ void MipChain::UploadLevels(const std::uint8_t* base, int width, int height, std
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
+void MipChain::UploadAnyLevels(const std::uint8_t* base, int width, int height, std::vector<std::uint8_t>& scratch) {
+    if (Supports(width, height)) {
+        UploadLevels(base, width, height, scratch);
+        return;
+    }
+    GLint target = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &target);
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<std::vector<std::uint8_t>> levels;
+    int w = width, h = height;
+    while (w > 1 || h > 1) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        levels.emplace_back(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levels.size()), GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(target));
+    glDeleteTextures(1, &made);
+    w = width, h = height;
+    for (std::size_t level = 1; level <= levels.size(); ++level) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     levels[level - 1].data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+}
+
 }  // namespace engine

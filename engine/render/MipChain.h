@@ -13,8 +13,8 @@ namespace engine {
 // wait. Each texel of a level blends the 2 × 2 texels under it as that renderer's blit does:
 // two halving steps in 8.8 fixed point, rounded, first along each row, then between the two
 // rows, so the levels are the same bytes glGenerateMipmap makes there (a render test compares
-// them). Only textures whose sides are both powers of two: halving an odd side samples
-// between texels, which this does not copy.
+// them). Built here only for textures whose sides are both powers of two: halving an odd side
+// samples between texels, which this does not copy (UploadAnyLevels reads those back).
 class MipChain {
 public:
     // Whether the levels of a width × height texture can be built here.
@@ -26,6 +26,11 @@ public:
     // `width` × `height` RGBA texels at `base` (as uploaded, rows bottom first or not alike).
     // `scratch` holds the levels on the way (reused between calls).
     static void UploadLevels(const std::uint8_t* base, int width, int height, std::vector<std::uint8_t>& scratch);
+    // The same for any size: sides that are powers of two as above; others get the levels
+    // glGenerateMipmap makes in a texture of their own, read back (waiting for the driver
+    // once, when the texture is uploaded) and uploaded as pictures, so the texture drawn
+    // with is never one the driver drew into.
+    static void UploadAnyLevels(const std::uint8_t* base, int width, int height, std::vector<std::uint8_t>& scratch);
 };
 
 }  // namespace engine

@@ -40,10 +40,11 @@ public:
     static constexpr bool DefaultClusterByHalving = true;
     static inline bool clusterByHalving = DefaultClusterByHalving;
 
-    // Textures whose sides are powers of two get their mipmap levels built on the CPU and
-    // uploaded (MipChain) instead of made by glGenerateMipmap: the same bytes, but Mesa's
-    // software renderer makes every later draw sampling a texture whose levels it drew wait
-    // for the whole frame so far. false uses glGenerateMipmap for every texture.
+    // Textures get their mipmap levels uploaded as pictures (MipChain: built on the CPU for
+    // sides that are powers of two, read back from glGenerateMipmap in a texture of their
+    // own for the others) instead of made by glGenerateMipmap in the texture itself: the
+    // same bytes, but Mesa's software renderer makes every later draw sampling a texture
+    // whose levels it drew wait for the whole frame so far. false uses glGenerateMipmap.
     static constexpr bool DefaultUploadMipmapLevels = true;
     static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
 

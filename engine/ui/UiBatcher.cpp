@@ -115,8 +115,8 @@ std::uint32_t UiBatcher::SpriteTexture(const Texture& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _flipScratch.data());
-    if (RenderSettings::uploadMipmapLevels && MipChain::Supports(texture.Width(), texture.Height())) {
-        MipChain::UploadLevels(_flipScratch.data(), texture.Width(), texture.Height(), _mipScratch);
+    if (RenderSettings::uploadMipmapLevels) {
+        MipChain::UploadAnyLevels(_flipScratch.data(), texture.Width(), texture.Height(), _mipScratch);
     } else {
         glGenerateMipmap(GL_TEXTURE_2D);
     }

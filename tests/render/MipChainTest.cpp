@@ -74,6 +74,43 @@ TEST_F(MipChainTest, LevelsAreTheBytesTheDriverMakes) {
     }
 }
 
+TEST_F(MipChainTest, EverySizeGetsTheLevelsTheDriverMakesAsPictures) {
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        int width, height;
+    };
+    // Odd and even sides that are not powers of two (the yard's court is 360 × 520), and one
+    // that is, through the same call.
+    const Case cases[] = {{12, 10}, {3, 1}, {1, 7}, {360, 520}, {16, 4}};
+    unsigned seed = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<std::uint8_t> base = RandomTexels(c.width, c.height, seed++);
+        const std::vector<std::vector<std::uint8_t>> driver = DriverLevels(base, c.width, c.height);
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, base.data());
+        std::vector<std::uint8_t> scratch;
+        MipChain::UploadAnyLevels(base.data(), c.width, c.height, scratch);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), id);  // the texture being filled stays bound
+        GLint maxLevel = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        EXPECT_EQ(static_cast<std::size_t>(maxLevel), driver.size() - 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (std::size_t l = 1; l < driver.size(); ++l) {
+            std::vector<std::uint8_t> uploaded(driver[l].size());
+            glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+            EXPECT_TRUE(uploaded == driver[l]) << "level " << l;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &id);
+    }
+}
+
 TEST_F(MipChainTest, OnlySidesThatArePowersOfTwoAreBuiltHere) {
     EXPECT_TRUE(MipChain::Supports(1, 1));
     EXPECT_TRUE(MipChain::Supports(512, 4));
@@ -85,14 +122,14 @@ TEST_F(MipChainTest, OnlySidesThatArePowersOfTwoAreBuiltHere) {
 
 TEST_F(MipChainTest, AFrameSamplingUploadedLevelsIsTheFrameOfGeneratedOnes) {
     // A textured ground running away from the camera, so the far rows sample small levels,
-    // and a texture whose sides are not powers of two, which keeps glGenerateMipmap.
+    // and a quad drawn small with a texture whose sides are not powers of two.
     AddCamera({0, 1.5f, -6}, {12, 0, 0});
     const auto ground = UnlitMaterial({1, 1, 1});
     ground->texture = std::make_shared<engine::Texture>(64, 32, RandomTexels(64, 32, 7));
     AddMesh(engine::MeshFactory::CreatePlane(), ground, {0, 0, 20}, {4, 1, 30});
     const auto odd = UnlitMaterial({1, 1, 1});
     odd->texture = std::make_shared<engine::Texture>(12, 10, RandomTexels(12, 10, 8));
-    AddMesh(quad, odd, {2, 1.2f, 3}, {1.5f, 1.5f, 1});
+    AddMesh(quad, odd, {2, 1.2f, 9}, {0.8f, 0.8f, 1});
 
     engine::RenderSettings::uploadMipmapLevels = false;
     RenderFrame();
@@ -106,7 +143,7 @@ TEST_F(MipChainTest, AFrameSamplingUploadedLevelsIsTheFrameOfGeneratedOnes) {
     RenderFrame();
     ASSERT_EQ(pixels.size(), generated.size());
     EXPECT_TRUE(pixels == generated);
-    EXPECT_EQ(CountPixels(rendertest::Bytes(engine::RenderSettings::skyColor)) > 0, true);
+    EXPECT_GT(CountPixels(rendertest::Bytes(engine::RenderSettings::skyColor)), 0);
 }
 
 }  // namespace
