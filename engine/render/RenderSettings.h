@@ -36,7 +36,7 @@ public:
     // How the clusters are cut: true halves the triangles across their longer side until a
     // part holds at most ClusterTriangles (small clusters wherever the mesh is dense); false
     // lays a grid of about ClusterTriangles a cell over the whole mesh (cells of 29 m over
-    // the yard's ground, most of the yard in six of them). The picture is the same.
+    // the yard's ground, the yard inside nine of them). The picture is the same.
     static constexpr bool DefaultClusterByHalving = true;
     static inline bool clusterByHalving = DefaultClusterByHalving;
 
