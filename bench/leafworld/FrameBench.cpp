@@ -10,7 +10,9 @@
 // cells drawn (no level of detail) and no cap on the physics leaves awake.
 //
 // Reported: the mean frame (the benchmark's time), and the median and 95th percentile frame
-// in milliseconds, the leaves drawn, the draw calls and the physics leaves awake per frame,
+// in milliseconds, the leaves drawn, the draw calls, the triangles handed to OpenGL and the
+// physics leaves awake per frame, the frames with an outlined object (`outlined`) and the
+// median frame with and without one (`outlined_ms`, `plain_ms`),
 // and the medians of the frame's parts: update_ms (input, physics, updates, tweens),
 // render_ms (late updates and the scene handed to OpenGL), ui_ms (the HUD), finish_ms
 // (waiting for the picture) and present_ms. Mesa's software renderer rasterizes when it is
@@ -173,6 +175,16 @@ public:
         if (const char* e = std::getenv("LEAFYARD_BENCH_CLUSTER"); e && *e) {
             engine::RenderSettings::clusterMeshesFromTriangles = std::atoi(e);
         }
+        // LEAFYARD_BENCH_HALVING=0: clusters cut by a grid over the mesh, not by halving.
+        engine::RenderSettings::clusterByHalving = engine::RenderSettings::DefaultClusterByHalving;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_HALVING"); e && *e) {
+            engine::RenderSettings::clusterByHalving = std::atoi(e) != 0;
+        }
+        // LEAFYARD_BENCH_MIPS=0: mipmaps made by glGenerateMipmap, not uploaded.
+        engine::RenderSettings::uploadMipmapLevels = engine::RenderSettings::DefaultUploadMipmapLevels;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_MIPS"); e && *e) {
+            engine::RenderSettings::uploadMipmapLevels = std::atoi(e) != 0;
+        }
         engine::Window& window = *SharedWindow();
         engine::Input::Reset();
         engine::Input::SetScreenSize(window.Width(), window.Height());
@@ -297,9 +309,9 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     std::vector<double> frames;
     frames.reserve(MeasuredFrames);
-    std::vector<double> finishes, presents, updates, renders, uis;
+    std::vector<double> finishes, presents, updates, renders, uis, outlinedFrames, plainFrames;
     double drawn = 0;
-    double awake = 0, calls = 0;
+    double awake = 0, calls = 0, triangles = 0;
     for (auto _ : state) {
         step();
         engine::Graphics::ResetCounters();
@@ -314,6 +326,8 @@ void BM_WholeFrame(benchmark::State& state) {
         drawn += static_cast<double>(engine::Graphics::GetCounters().instances);
         awake += static_cast<double>(yard.manager->ActivePhysicalLeaves().size());
         if (const engine::Renderer* r = engine::Renderer::Current()) calls += r->LastFrameStats().drawCalls;
+        if (const engine::Renderer* r = engine::Renderer::Current()) triangles += static_cast<double>(r->LastFrameStats().triangles);
+        if (const engine::Renderer* r = engine::Renderer::Current()) (r->LastFrameStats().outlinesDrawn ? outlinedFrames : plainFrames).push_back(seconds);
     }
     const double n = static_cast<double>(frames.size());
     state.counters["median_ms"] = Percentile(frames, 0.5) * 1e3;
@@ -325,7 +339,11 @@ void BM_WholeFrame(benchmark::State& state) {
     state.counters["present_ms"] = Percentile(presents, 0.5) * 1e3;
     state.counters["drawn"] = drawn / n;
     state.counters["calls"] = calls / n;
+    state.counters["triangles"] = triangles / n;
     state.counters["awake"] = awake / n;
+    if (!outlinedFrames.empty()) state.counters["outlined_ms"] = Percentile(outlinedFrames, 0.5) * 1e3;
+    if (!plainFrames.empty()) state.counters["plain_ms"] = Percentile(plainFrames, 0.5) * 1e3;
+    state.counters["outlined"] = static_cast<double>(outlinedFrames.size());
     state.counters["leaves"] = static_cast<double>(yard.manager->AllLeaves().size());
     if (const char* shots = std::getenv("LEAFYARD_BENCH_SHOTS"); shots && *shots) {
         const std::string file = std::string(shots) + "/frame-" + std::to_string(size) + "-" +

@@ -40,7 +40,8 @@ const GpuMeshCache::Entry& GpuMeshCache::Get(const Mesh& mesh, std::uint64_t fra
     const bool clustered = from > 0 && indices / 3 >= static_cast<std::size_t>(from);
     // Made again, too, when the settings have since changed whether it is expanded or clustered.
     if (entry.version != mesh.Version() || !entry.vertexArray || (expandable && !entry.expandedVertexArray) ||
-        clustered == entry.clusters.empty()) {
+        clustered == entry.clusters.empty() ||
+        (clustered && entry.clustersByHalving != RenderSettings::clusterByHalving)) {
         Upload(mesh, entry);
     }
     entry.lastUsedFrame = frame;
@@ -69,6 +70,84 @@ void GpuMeshCache::PointAttributes() {
     glVertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
 }
 
+// Halves each sub-mesh's triangles again and again across the longer side of their
+// centroids' box, at the middle centroid, until a part holds at most ClusterTriangles; each
+// part is a cluster, its triangles in their order in the mesh, the parts in the order of
+// the halving (so neighbours lie next to each other in the index buffer and a view's
+// clusters join into few draws). Unlike a grid over the whole mesh, the clusters stay
+// small where the triangles are dense: the yard's ground is a fine grid inside the fence
+// and a coarse one for the streets round it.
+void GpuMeshCache::BuildClustersByHalving(const Mesh& mesh, Entry& entry) {
+    const auto centroid = [&](std::size_t t) {
+        return (mesh.positions[_indexScratch[t * 3]] + mesh.positions[_indexScratch[t * 3 + 1]] +
+                mesh.positions[_indexScratch[t * 3 + 2]]) / 3.0f;
+    };
+    _clusterScratch.resize(_indexScratch.size());
+    std::vector<std::uint32_t> order;
+    std::vector<Vector3> centroids;
+    struct Part {
+        std::size_t begin, end;
+    };
+    std::vector<Part> stack;
+    for (std::size_t s = 0; s < entry.subMeshes.size(); ++s) {
+        const Range range = entry.subMeshes[s];
+        const std::size_t firstTriangle = range.firstIndex / 3, triangleCount = range.indexCount / 3;
+        order.resize(triangleCount);
+        centroids.resize(triangleCount);
+        for (std::size_t t = 0; t < triangleCount; ++t) {
+            order[t] = static_cast<std::uint32_t>(t);
+            centroids[t] = centroid(firstTriangle + t);
+        }
+        const Range clusterRun{entry.clusters.size(), 0};
+        entry.subMeshClusters.push_back(clusterRun);
+        std::size_t written = 0;
+        stack.clear();
+        if (triangleCount > 0) stack.push_back({0, triangleCount});
+        while (!stack.empty()) {
+            const Part part = stack.back();
+            stack.pop_back();
+            const std::size_t count = part.end - part.begin;
+            if (count > static_cast<std::size_t>(RenderSettings::ClusterTriangles)) {
+                Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+                for (std::size_t i = part.begin; i < part.end; ++i) {
+                    lo = glm::min(lo, centroids[order[i]]);
+                    hi = glm::max(hi, centroids[order[i]]);
+                }
+                const Vector3 extent = hi - lo;
+                const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+                if (extent[axis] > 0) {
+                    const std::size_t middle = part.begin + count / 2;
+                    // Ties broken by the triangle's place, so the halving is the same on every machine.
+                    std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(part.begin),
+                                     order.begin() + static_cast<std::ptrdiff_t>(middle),
+                                     order.begin() + static_cast<std::ptrdiff_t>(part.end),
+                                     [&](std::uint32_t x, std::uint32_t y) {
+                                         const float cx = centroids[x][axis], cy = centroids[y][axis];
+                                         return cx < cy || (cx == cy && x < y);
+                                     });
+                    // The far half waits on the stack under the near half, which is cut first.
+                    stack.push_back({middle, part.end});
+                    stack.push_back({part.begin, middle});
+                    continue;
+                }
+            }
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(part.begin),
+                      order.begin() + static_cast<std::ptrdiff_t>(part.end));
+            const std::size_t firstIndex = range.firstIndex + written * 3;
+            for (std::size_t i = part.begin; i < part.end; ++i, ++written) {
+                for (std::size_t corner = 0; corner < 3; ++corner) {
+                    _clusterScratch[range.firstIndex + written * 3 + corner] =
+                        _indexScratch[(firstTriangle + order[i]) * 3 + corner];
+                }
+            }
+            entry.clusters.push_back(Cluster{firstIndex, count * 3, Bounds{}});
+        }
+        entry.subMeshClusters.back().indexCount = entry.clusters.size() - clusterRun.firstIndex;
+    }
+    std::copy(_clusterScratch.begin(), _clusterScratch.end(), _indexScratch.begin());
+    SetClusterBounds(mesh, entry);
+}
+
 // Buckets each sub-mesh's triangles by the cell of a grid over the mesh's two longest sides
 // that their centroid falls in (keeping their order within a cell), about ClusterTriangles
 // to a cell; each non-empty cell of a sub-mesh is a cluster.
@@ -82,6 +161,11 @@ void GpuMeshCache::BuildClusters(const Mesh& mesh, Entry& entry) {
     for (const std::uint32_t i : _indexScratch) {
         low = glm::min(low, mesh.positions[i]);
         high = glm::max(high, mesh.positions[i]);
+    }
+    entry.clustersByHalving = RenderSettings::clusterByHalving;
+    if (RenderSettings::clusterByHalving) {
+        BuildClustersByHalving(mesh, entry);
+        return;
     }
     const Vector3 size = high - low;
     // The two longest axes carry the grid.
@@ -127,6 +211,10 @@ void GpuMeshCache::BuildClusters(const Mesh& mesh, Entry& entry) {
         }
     }
     std::copy(_clusterScratch.begin(), _clusterScratch.end(), _indexScratch.begin());
+    SetClusterBounds(mesh, entry);
+}
+
+void GpuMeshCache::SetClusterBounds(const Mesh& mesh, Entry& entry) const {
     for (Cluster& cluster : entry.clusters) {
         Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         for (std::size_t i = 0; i < cluster.indexCount; ++i) {

@@ -54,6 +54,7 @@ public:
         // (first cluster, count). Empty for the others.
         std::vector<Cluster> clusters;
         std::vector<Range> subMeshClusters;
+        bool clustersByHalving = false;  // how they were cut (RenderSettings::clusterByHalving)
     };
     // Interleaved floats per vertex: position 3, normal 3, uv 2.
     static constexpr std::size_t FloatsPerVertex = 8;
@@ -81,6 +82,8 @@ private:
     void UploadExpansion(Entry& entry);
     // Orders each sub-mesh's triangles in _indexScratch by cluster and records the clusters.
     void BuildClusters(const Mesh& mesh, Entry& entry);
+    void BuildClustersByHalving(const Mesh& mesh, Entry& entry);
+    void SetClusterBounds(const Mesh& mesh, Entry& entry) const;
     // Points attributes 0..2 of the bound vertex array at interleaved vertices in the bound
     // array buffer.
     static void PointAttributes();

@@ -1,5 +1,8 @@
 #include "engine/render/GpuTextureCache.h"
 
+#include "engine/render/MipChain.h"
+#include "engine/render/RenderSettings.h"
+
 #include <epoxy/gl.h>
 
 #include <cstring>
@@ -48,7 +51,11 @@ std::uint32_t GpuTextureCache::Get(const Texture* texture, std::uint64_t frame) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _flipScratch.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (RenderSettings::uploadMipmapLevels) {
+        MipChain::UploadAnyLevels(_flipScratch.data(), texture->Width(), texture->Height(), _mipScratch);
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

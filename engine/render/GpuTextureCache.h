@@ -36,6 +36,7 @@ private:
     std::unordered_map<const Texture*, Entry> _entries;
     std::uint32_t _white = 0;
     std::vector<std::uint8_t> _flipScratch;
+    std::vector<std::uint8_t> _mipScratch;
 };
 
 }  // namespace engine

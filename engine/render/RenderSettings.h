@@ -33,6 +33,20 @@ public:
     static constexpr int DefaultClusterMeshesFromTriangles = 8192;
     static constexpr int ClusterTriangles = 512;
     static inline int clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+    // How the clusters are cut: true halves the triangles across their longer side until a
+    // part holds at most ClusterTriangles (small clusters wherever the mesh is dense); false
+    // lays a grid of about ClusterTriangles a cell over the whole mesh (cells of 29 m over
+    // the yard's ground, the yard inside nine of them). The picture is the same.
+    static constexpr bool DefaultClusterByHalving = true;
+    static inline bool clusterByHalving = DefaultClusterByHalving;
+
+    // Textures get their mipmap levels uploaded as pictures (MipChain: built on the CPU for
+    // sides that are powers of two, read back from glGenerateMipmap in a texture of their
+    // own for the others) instead of made by glGenerateMipmap in the texture itself: the
+    // same bytes, but Mesa's software renderer makes every later draw sampling a texture
+    // whose levels it drew wait for the whole frame so far. false uses glGenerateMipmap.
+    static constexpr bool DefaultUploadMipmapLevels = true;
+    static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
 
     // Back to the defaults (tests, scene loads that want a clean slate).
     static void Reset() {
@@ -40,6 +54,8 @@ public:
         ambientColor = DefaultAmbientColor;
         expandMeshesUpToVertices = DefaultExpandMeshesUpToVertices;
         clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
+        clusterByHalving = DefaultClusterByHalving;
+        uploadMipmapLevels = DefaultUploadMipmapLevels;
     }
 };
 

@@ -386,6 +386,7 @@ void Renderer::DrawBatches(std::size_t cameraIndex) {
                                  static_cast<GLint>(batch.firstVertex));
         ++_stats.drawCalls;
         ++_stats.batchedDrawCalls;
+        _stats.triangles += static_cast<std::int64_t>(range.indexCount * batch.count / 3);
     }
 }
 
@@ -488,6 +489,7 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const std::array<Plane
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(range.firstIndex * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
+        if (pass == Pass::Scene) _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3);
     }
 }
 
@@ -503,6 +505,7 @@ void Renderer::DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
+        if (pass == Pass::Scene) _stats.triangles += static_cast<std::int64_t>(count / 3);
         count = 0;
     };
     for (std::size_t k = run.firstIndex; k < run.firstIndex + run.indexCount; ++k) {
@@ -539,6 +542,7 @@ void Renderer::DrawInstanced() {
             ++_stats.drawCalls;
             ++_stats.instancedDrawCalls;
             _stats.instancesDrawn += static_cast<std::int64_t>(draw.matrixCount);
+            _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount);
             continue;
         }
         UseMaterial(*draw.material, Pass::Instanced);
@@ -557,6 +561,7 @@ void Renderer::DrawInstanced() {
                                 static_cast<GLsizei>(draw.matrixCount));
         ++_stats.drawCalls;
         ++_stats.instancedDrawCalls;
+        _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount);
         _stats.instancesDrawn += static_cast<std::int64_t>(draw.matrixCount);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

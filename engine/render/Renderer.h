@@ -36,6 +36,7 @@ struct RenderStats {
     int clustersDrawn = 0;   // clusters of large meshes in view
     int clustersCulled = 0;  // and out of it  // draws of small mesh renderers grouped by mesh and material  // of those, drawn as vertices moved into place on the CPU
     int outlinesDrawn = 0;
+    std::int64_t triangles = 0;  // handed to OpenGL for the scene (outline masks not counted)
 };
 
 // Draws a world into a window's off-screen target during the world's render phase: for each

@@ -1,5 +1,8 @@
 #include "engine/ui/UiBatcher.h"
 
+#include "engine/render/MipChain.h"
+#include "engine/render/RenderSettings.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -112,7 +115,11 @@ std::uint32_t UiBatcher::SpriteTexture(const Texture& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _flipScratch.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (RenderSettings::uploadMipmapLevels) {
+        MipChain::UploadAnyLevels(_flipScratch.data(), texture.Width(), texture.Height(), _mipScratch);
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -72,6 +72,7 @@ private:
     std::unordered_map<const Texture*, SpriteEntry> _sprites;
     std::vector<PageEntry> _pages;
     std::vector<std::uint8_t> _flipScratch;
+    std::vector<std::uint8_t> _mipScratch;
     std::uint64_t _frame = 0;
     int _drawCalls = 0;
 };

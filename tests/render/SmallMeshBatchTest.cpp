@@ -222,6 +222,7 @@ TEST_F(ClusteredMeshTest, OnlyTheClustersInViewAreDrawnAndThePictureIsTheSame) {
     plane->GetTransform().SetRotation(math::Euler(0, 20, 0));
     AddMesh(box, LitMaterial({0.8f, 0.3f, 0.2f}), {1, 0.5f, 6});
     AddCamera({0, 2, 0}, {15, 0, 0});
+    engine::RenderSettings::clusterByHalving = false;  // the grid: 5 × 5 cells of about 512
 
     engine::RenderSettings::clusterMeshesFromTriangles = 0;
     RenderFrame();
@@ -245,6 +246,80 @@ TEST_F(ClusteredMeshTest, OnlyTheClustersInViewAreDrawnAndThePictureIsTheSame) {
     EXPECT_GE(renderer->LastFrameStats().clustersCulled, 8);
     EXPECT_NE(pixels, whole);
     camera->GetTransform().SetRotation(math::Euler(15, 0, 0));
+    RenderFrame();
+    EXPECT_EQ(pixels, whole);
+}
+
+// A ground like the yard's: a fine grid in the middle (8 × 8 m of 64 × 64 cells, 8,192
+// triangles) and a coarse one of 4 × 4 cells reaching 100 m round it, as one mesh with a
+// second sub-mesh (a strip of path) on top.
+std::shared_ptr<engine::Mesh> DenseMiddleGround() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const auto addGrid = [&](float x0, float z0, float size, int cells, float y, std::vector<std::uint32_t>& out) {
+        const auto first = static_cast<std::uint32_t>(mesh->positions.size());
+        for (int j = 0; j <= cells; ++j) {
+            for (int i = 0; i <= cells; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(cells), v = static_cast<float>(j) / static_cast<float>(cells);
+                mesh->positions.push_back({x0 + u * size, y, z0 + v * size});
+                mesh->normals.push_back({0, 1, 0});
+                mesh->uvs.push_back({u, v});
+            }
+        }
+        const auto at = [&](int i, int j) { return first + static_cast<std::uint32_t>(j * (cells + 1) + i); };
+        for (int j = 0; j < cells; ++j) {
+            for (int i = 0; i < cells; ++i) {
+                // Clockwise seen from above.
+                out.insert(out.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+            }
+        }
+    };
+    mesh->subMeshes.resize(2);
+    addGrid(-4, -4, 8, 64, 0, mesh->subMeshes[0]);
+    addGrid(-100, -100, 200, 4, -0.05f, mesh->subMeshes[0]);
+    addGrid(-0.5f, -4, 1, 8, 0.02f, mesh->subMeshes[1]);
+    return mesh;
+}
+
+TEST_F(ClusteredMeshTest, HalvingKeepsClustersSmallWhereTheMeshIsDenseAndPaintsTheSamePicture) {
+    AddLight({50, 30, 0}, 0.9f);
+    const auto ground = DenseMiddleGround();
+    AddMesh(ground, LitMaterial({0.3f, 0.6f, 0.3f}), {0, 0, 0})->materials.push_back(LitMaterial({0.6f, 0.5f, 0.4f}));
+    // Standing south of the fine grid, looking north over its middle through a narrow view:
+    // its west and east thirds are out of view.
+    engine::Camera* camera = AddCamera({0, 1.7f, -6}, {10, 0, 0});
+    camera->fieldOfView = 20;
+
+    engine::RenderSettings::clusterMeshesFromTriangles = 0;
+    RenderFrame();
+    const std::vector<std::uint8_t> whole = pixels;
+    const std::int64_t allTriangles = renderer->LastFrameStats().triangles;
+    EXPECT_EQ(allTriangles, 8192 + 32 + 128);
+
+    engine::RenderSettings::clusterMeshesFromTriangles = engine::RenderSettings::DefaultClusterMeshesFromTriangles;
+    engine::RenderSettings::clusterByHalving = false;
+    RenderFrame();
+    EXPECT_EQ(pixels, whole);
+    const engine::RenderStats grid = renderer->LastFrameStats();
+
+    engine::RenderSettings::clusterByHalving = true;
+    RenderFrame();
+    EXPECT_EQ(pixels, whole);
+    const engine::RenderStats halved = renderer->LastFrameStats();
+    // The grid over the 200 m mesh puts the whole fine grid into one or two cells; halving
+    // cuts it into clusters of at most 512 triangles, and the view leaves most of them out.
+    EXPECT_GE(halved.clustersDrawn + halved.clustersCulled, (8192 + 32) / 512);
+    EXPECT_GE(halved.clustersCulled, 6);
+    EXPECT_LT(halved.triangles, grid.triangles * 2 / 3);
+    EXPECT_LT(halved.triangles, allTriangles * 2 / 3);
+
+    // The same again, and the same after looking away and back.
+    RenderFrame();
+    EXPECT_EQ(pixels, whole);
+    EXPECT_EQ(renderer->LastFrameStats().triangles, halved.triangles);
+    camera->GetTransform().SetRotation(math::Euler(10, 180, 0));
+    RenderFrame();
+    EXPECT_NE(pixels, whole);
+    camera->GetTransform().SetRotation(math::Euler(10, 0, 0));
     RenderFrame();
     EXPECT_EQ(pixels, whole);
 }
