@@ -369,44 +369,42 @@ void Renderer::ExpandRenderers() {
     }
 }
 
-void Renderer::DrawBatches(std::size_t cameraIndex) {
+// `copies` of a sub-mesh whose vertices were moved into place on the CPU, from `firstVertex` of
+// the expansion buffer: the plain program with an identity model, the sub-mesh's repeated
+// indices offset to those vertices.
+void Renderer::DrawMovedCopies(const GpuMeshCache::Entry& gpu, std::size_t subMesh, const Material& material,
+                               std::size_t copies, std::size_t firstVertex) {
     static const Matrix4 identity(1.0f);
     static const glm::mat3 identityNormal(1.0f);
+    const GpuMeshCache::Range& range = gpu.subMeshes[subMesh];
+    const GpuMeshCache::Range& repeated = gpu.expandedSubMeshes[subMesh];
+    const MeshProgram& p = UseMaterial(material, Pass::Scene);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
+    glBindVertexArray(gpu.expandedVertexArray);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount * copies), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(repeated.firstIndex * sizeof(std::uint32_t)),
+                             static_cast<GLint>(firstVertex));
+}
+
+void Renderer::DrawBatches(std::size_t cameraIndex) {
     for (const Batch& batch : _batches) {
         if (batch.camera != cameraIndex) continue;
         const GpuMeshCache::Entry& gpu = _meshes.Get(*batch.mesh, _frame);
         const GpuMeshCache::Range& range = gpu.subMeshes[batch.subMesh];
-        const GpuMeshCache::Range& repeated = gpu.expandedSubMeshes[batch.subMesh];
-        const MeshProgram& p = UseMaterial(*batch.material, Pass::Scene);
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
-        glBindVertexArray(gpu.expandedVertexArray);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount * batch.count), GL_UNSIGNED_INT,
-                                 reinterpret_cast<const void*>(repeated.firstIndex * sizeof(std::uint32_t)),
-                                 static_cast<GLint>(batch.firstVertex));
+        DrawMovedCopies(gpu, batch.subMesh, *batch.material, batch.count, batch.firstVertex);
         ++_stats.drawCalls;
         ++_stats.batchedDrawCalls;
         _stats.triangles += static_cast<std::int64_t>(range.indexCount * batch.count / 3);
     }
 }
 
-// One expanded request: the plain program with an identity model, the request's copies of
-// the sub-mesh's indices offset to its vertices. False when the mesh has no expansion.
+// One expanded request, its copies drawn at once. False when the mesh has no expansion.
 bool Renderer::DrawExpanded(const InstancedDrawQueue::Draw& draw, std::size_t firstVertex) {
     const GpuMeshCache::Entry& gpu = _meshes.Get(*draw.mesh, _frame);
     const auto sub = static_cast<std::size_t>(draw.subMesh);
     if (firstVertex == NotExpanded || !gpu.expandedVertexArray || sub >= gpu.expandedSubMeshes.size()) return false;
-    const GpuMeshCache::Range& range = gpu.subMeshes[sub];
-    const GpuMeshCache::Range& repeated = gpu.expandedSubMeshes[sub];
-    const MeshProgram& p = UseMaterial(*draw.material, Pass::Scene);
-    static const Matrix4 identity(1.0f);
-    static const glm::mat3 identityNormal(1.0f);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
-    glBindVertexArray(gpu.expandedVertexArray);
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount * draw.matrixCount), GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(repeated.firstIndex * sizeof(std::uint32_t)),
-                             static_cast<GLint>(firstVertex));
+    DrawMovedCopies(gpu, sub, *draw.material, draw.matrixCount, firstVertex);
     _stats.instancesExpanded += static_cast<std::int64_t>(draw.matrixCount);
     return true;
 }

@@ -101,6 +101,8 @@ private:
     void ExpandInstances();
     void ExpandRenderers();
     bool IsBatched(const MeshRenderer& renderer);
+    void DrawMovedCopies(const GpuMeshCache::Entry& gpu, std::size_t subMesh, const Material& material, std::size_t copies,
+                         std::size_t firstVertex);
     bool DrawExpanded(const InstancedDrawQueue::Draw& draw, std::size_t firstVertex);
     void DrawBatches(std::size_t cameraIndex);
     void UploadExpansion();
