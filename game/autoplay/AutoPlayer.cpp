@@ -158,7 +158,7 @@ bool AutoPlayer::FindParts() {
     p.toolPanel = g_parts.toolPanel;
     p.completion = g_parts.completion;
     p.journal = g_parts.journal;
-    p.bins = g_parts.bins;
+    p.bins = std::move(g_parts.bins);
     // The yard has more than one bin: the one a player heads for is the nearest.
     if (p.player) {
         const engine::Vector3 feet = p.player->GetTransform().Position();
@@ -170,8 +170,8 @@ bool AutoPlayer::FindParts() {
             if (distance < nearest) nearest = distance, p.bin = bin;
         }
     }
-    g_parts = p;
-    return p.player && p.leaves && p.aim && p.move && p.eyes && p.bin;
+    g_parts = std::move(p);
+    return g_parts.player && g_parts.leaves && g_parts.aim && g_parts.move && g_parts.eyes && g_parts.bin;
 }
 
 engine::Vector3 AutoPlayer::Feet() const { return g_parts.player->GetTransform().Position(); }
