@@ -93,8 +93,8 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
         bool leaves;
     };
     const Case cases[] = {
-        {"restore request", [] { game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke(); }, true},
-        {"the restore key", [this] { PressKey(engine::KeyCode::Escape); }, true},
+        {"the purchase panel asks to go back", [] { game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke(); }, true},
+        {"Escape on the camera", [this] { PressKey(engine::KeyCode::Escape); }, true},
         {"Escape through the open panels", [] { EXPECT_TRUE(game::PanelStack::HandleEscape()); }, true},
         {"Escape and the panels in one frame",
          [this] {
@@ -104,7 +104,7 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
              KeyUp(engine::KeyCode::Escape);
          },
          true},
-        {"the restore key switched off",
+        {"Escape on the camera switched off",
          [this] {
              inspection->allowRestoreByKey = false;
              PressKey(engine::KeyCode::Escape);
@@ -128,7 +128,7 @@ TEST_F(ToolInspectionTest, EveryWayBackEndsTheInspectionOnce) {
 // In the yard Escape closes the topmost open panel, and opens the pause panel when none is
 // open. At a tool with its purchase panel up, Escape flies the camera back; pressing it again
 // before the camera has landed changes nothing, and only once it has landed does Escape pause.
-// The same whichever of the two components updates first, with a flight back or without one.
+// The same whichever of the two updates first, with a flight back or without one.
 TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) {
     struct Case {
         const char* name;
@@ -136,10 +136,10 @@ TEST_F(ToolInspectionTest, EscapeDuringTheFlightBackNeitherPausesNorRestartsIt) 
         bool ruleFirst;
     };
     const Case cases[] = {
-        {"flight back, the rule updates first", 0.45f, true},
-        {"flight back, the inspection updates first", 0.45f, false},
-        {"no flight back, the rule updates first", 0.0f, true},
-        {"no flight back, the inspection updates first", 0.0f, false},
+        {"flight back, the panels' Escape updates first", 0.45f, true},
+        {"flight back, the camera updates first", 0.45f, false},
+        {"no flight back, the panels' Escape updates first", 0.0f, true},
+        {"no flight back, the camera updates first", 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,8 +300,8 @@ TEST_F(ToolInspectionTest, ACameraMovedToAnotherParentEndsAtTheSavedWorldPose) {
     EXPECT_TRUE(controltest::Near(CameraTransform().LocalPosition(), start - Vector3{5, 0, 0}));
 }
 
-// Within the block after an inspection the select input does not open the tool again, while
-// leaves can be picked up at once; after the block it opens again.
+// For a moment after coming back from a tool, clicking does not open it again, while leaves
+// can be picked up at once; after that moment a click opens it again.
 TEST_F(ToolInspectionTest, AToolCannotBeReopenedWithinTheGraceTimeAfterTheReturn) {
     Build();
     int selected = 0;
@@ -311,7 +311,7 @@ TEST_F(ToolInspectionTest, AToolCannotBeReopenedWithinTheGraceTimeAfterTheReturn
     game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
     for (int i = 0; i < 30 && restored == 0; ++i) Frames(1);
     ASSERT_EQ(restored, 1);
-    // 0.35 s of block from the unlock, which came in this frame.
+    // 0.35 s from the moment the controls came back, in this frame.
     EXPECT_NEAR(selection->SceneToolInteractBlockedUntil() - engine::Time::GameTime(), 0.35, 1e-6);
     Frames(5);  // a sweep finds the tool again
     ASSERT_EQ(selection->CurrentSceneTool(), rake);
@@ -323,8 +323,8 @@ TEST_F(ToolInspectionTest, AToolCannotBeReopenedWithinTheGraceTimeAfterTheReturn
     game::EventSystemManager::OnSceneToolSelected.Remove(count);
 }
 
-// An inspection camera switched off mid-inspection puts the camera back and hands the
-// controls back, rather than leaving the player frozen at the tool.
+// An inspection camera switched off while at a tool puts the camera back and gives the player
+// the controls again.
 TEST_F(ToolInspectionTest, SwitchedOffMidInspectionItGivesThePlayerBackTheCameraAndTheControls) {
     Build();
     const Vector3 start = CameraTransform().Position();
