@@ -48,6 +48,15 @@ public:
     static constexpr bool DefaultUploadMipmapLevels = true;
     static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
 
+    // The renderer hands the commands queued so far to the driver (glFlush) each time it has
+    // drawn this many scene triangles since the last hand-over. Mesa's software renderer
+    // rasterizes only what it has been handed, so without this its raster threads wait
+    // idle until the end of the frame while the main thread transforms and bins the rest;
+    // with it they rasterize the first parts meanwhile. A hardware driver takes a flush as a
+    // hint. The picture is the same. 0 never flushes within a frame.
+    static constexpr int DefaultFlushEveryTriangles = 12'000;
+    static inline int flushEveryTriangles = DefaultFlushEveryTriangles;
+
     // Back to the defaults (tests, scene loads that want a clean slate).
     static void Reset() {
         skyColor = DefaultSkyColor;
@@ -56,6 +65,7 @@ public:
         clusterMeshesFromTriangles = DefaultClusterMeshesFromTriangles;
         clusterByHalving = DefaultClusterByHalving;
         uploadMipmapLevels = DefaultUploadMipmapLevels;
+        flushEveryTriangles = DefaultFlushEveryTriangles;
     }
 };
 

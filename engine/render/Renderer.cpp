@@ -202,6 +202,7 @@ void Renderer::RenderFrame() {
     }
     ++_frame;
     _stats = {};
+    _trianglesSinceFlush = 0;
     const RenderTarget& target = _window.Target();
     Screen::SetSize(target.Width(), target.Height());
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
@@ -387,6 +388,16 @@ void Renderer::DrawMovedCopies(const GpuMeshCache::Entry& gpu, std::size_t subMe
                              static_cast<GLint>(firstVertex));
 }
 
+void Renderer::SceneTrianglesDrawn(std::int64_t count) {
+    _stats.triangles += count;
+    _trianglesSinceFlush += count;
+    const int every = RenderSettings::flushEveryTriangles;
+    if (every <= 0 || _trianglesSinceFlush < every) return;
+    glFlush();
+    ++_stats.flushes;
+    _trianglesSinceFlush = 0;
+}
+
 void Renderer::DrawBatches(std::size_t cameraIndex) {
     for (const Batch& batch : _batches) {
         if (batch.camera != cameraIndex) continue;
@@ -395,7 +406,7 @@ void Renderer::DrawBatches(std::size_t cameraIndex) {
         DrawMovedCopies(gpu, batch.subMesh, *batch.material, batch.count, batch.firstVertex);
         ++_stats.drawCalls;
         ++_stats.batchedDrawCalls;
-        _stats.triangles += static_cast<std::int64_t>(range.indexCount * batch.count / 3);
+        SceneTrianglesDrawn(static_cast<std::int64_t>(range.indexCount * batch.count / 3));
     }
 }
 
@@ -487,7 +498,7 @@ void Renderer::DrawRenderer(const MeshRenderer& renderer, const std::array<Plane
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(range.firstIndex * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
-        if (pass == Pass::Scene) _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3);
+        if (pass == Pass::Scene) SceneTrianglesDrawn(static_cast<std::int64_t>(range.indexCount / 3));
     }
 }
 
@@ -503,7 +514,7 @@ void Renderer::DrawClusters(const GpuMeshCache::Entry& gpu, const GpuMeshCache::
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
-        if (pass == Pass::Scene) _stats.triangles += static_cast<std::int64_t>(count / 3);
+        if (pass == Pass::Scene) SceneTrianglesDrawn(static_cast<std::int64_t>(count / 3));
         count = 0;
     };
     for (std::size_t k = run.firstIndex; k < run.firstIndex + run.indexCount; ++k) {
@@ -540,7 +551,7 @@ void Renderer::DrawInstanced() {
             ++_stats.drawCalls;
             ++_stats.instancedDrawCalls;
             _stats.instancesDrawn += static_cast<std::int64_t>(draw.matrixCount);
-            _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount);
+            SceneTrianglesDrawn(static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount));
             continue;
         }
         UseMaterial(*draw.material, Pass::Instanced);
@@ -559,7 +570,7 @@ void Renderer::DrawInstanced() {
                                 static_cast<GLsizei>(draw.matrixCount));
         ++_stats.drawCalls;
         ++_stats.instancedDrawCalls;
-        _stats.triangles += static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount);
+        SceneTrianglesDrawn(static_cast<std::int64_t>(range.indexCount / 3 * draw.matrixCount));
         _stats.instancesDrawn += static_cast<std::int64_t>(draw.matrixCount);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -31,12 +31,13 @@ struct RenderStats {
     int drawCalls = 0;        // every OpenGL draw, outline masks included
     int instancedDrawCalls = 0;
     std::int64_t instancesDrawn = 0;
-    std::int64_t instancesExpanded = 0;
-    int batchedDrawCalls = 0;
-    int clustersDrawn = 0;   // clusters of large meshes in view
-    int clustersCulled = 0;  // and out of it  // draws of small mesh renderers grouped by mesh and material  // of those, drawn as vertices moved into place on the CPU
+    std::int64_t instancesExpanded = 0;  // of those, drawn as vertices moved into place on the CPU
+    int batchedDrawCalls = 0;  // draws of small mesh renderers grouped by mesh and material
+    int clustersDrawn = 0;     // clusters of large meshes in view
+    int clustersCulled = 0;    // and out of it
     int outlinesDrawn = 0;
     std::int64_t triangles = 0;  // handed to OpenGL for the scene (outline masks not counted)
+    int flushes = 0;             // hand-overs within the frame (RenderSettings::flushEveryTriangles)
 };
 
 // Draws a world into a window's off-screen target during the world's render phase: for each
@@ -105,6 +106,9 @@ private:
                          std::size_t firstVertex);
     bool DrawExpanded(const InstancedDrawQueue::Draw& draw, std::size_t firstVertex);
     void DrawBatches(std::size_t cameraIndex);
+    // Counts scene triangles just handed to OpenGL and flushes every
+    // RenderSettings::flushEveryTriangles of them.
+    void SceneTrianglesDrawn(std::int64_t count);
     void UploadExpansion();
 
     World& _world;
@@ -156,6 +160,8 @@ private:
 
     std::uint64_t _frame = 0;
     RenderStats _stats;
+    // Scene triangles drawn since the last hand-over to the driver.
+    std::int64_t _trianglesSinceFlush = 0;
     // Reused every frame.
     std::vector<Camera*> _cameras;
     std::vector<MeshRenderer*> _highlightRenderers;
