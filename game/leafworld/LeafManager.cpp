@@ -57,6 +57,9 @@ namespace game {
 
 namespace {
 
+// How many candidates ahead the waking loop asks memory for.
+constexpr std::size_t ActivationPrefetchDistance = 16;
+
 engine::Ref<LeafManager> g_instance;
 
 // The engine's clip values and field of view count as changed past this difference.
@@ -681,7 +684,19 @@ void LeafManager::UpdateDormantActivationCandidates(float dt) {
     const bool levelArea = glm::dot(playerActivateArea->GetTransform().Up(), engine::math::Up) > 0.99999f;
     const engine::Bounds areaBox = PadHorizontally(playerActivateArea->GetWorldBounds(), 0.001f);
     // Activate marks the candidates dirty but does not touch this list until the next frame.
-    for (const std::int32_t index : _activationCandidateLeafIndices) {
+    // The candidates lie all over the leaf array, so the loop waits on memory for each one;
+    // asking for the leaves a few places ahead lets those waits overlap.
+    const std::span<const std::int32_t> candidates = _activationCandidateLeafIndices;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (k + ActivationPrefetchDistance < candidates.size()) {
+            const auto ahead = static_cast<std::size_t>(candidates[k + ActivationPrefetchDistance]);
+            if (ahead < _allLeaves.size()) {
+                __builtin_prefetch(&_allLeaves[ahead].position);
+                __builtin_prefetch(&_allLeaves[ahead].isCollected);
+                __builtin_prefetch(&_activationCandidateFrameStamps[ahead]);
+            }
+        }
+        const std::int32_t index = candidates[k];
         if (index < 0 || static_cast<std::size_t>(index) >= _allLeaves.size()) continue;
         std::int32_t& leafStamp = _activationCandidateFrameStamps[static_cast<std::size_t>(index)];
         if (leafStamp == stamp) continue;  // listed twice (an out-of-grid leaf raked into the grid)
