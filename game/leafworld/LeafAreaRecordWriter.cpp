@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include <pthread.h>
+
 // A save of the million-leaf yard formats seven million floats, about 40 ns each on one core
 // of the machines measured: 0.3 s on one thread. The areas are independent, and so are the
 // leaves within one, so the work is cut into pieces that any thread takes in turn from a
@@ -71,12 +73,15 @@ void Join(LeafAreaRecordWriter::Written& written, LeafArea area, std::size_t lea
 // the shipped yard. They are never destroyed (detached, gone with the process), so nothing
 // waits for them at exit, not even a process forked from this one, which has none of them: a
 // job waits only for the threads that took part in it.
+//
+// A fork copies the locks as they are at that instant: one held by a helper that has just
+// woken, or by a save running on another thread, would stay held for good in the child, and
+// its first save would wait forever. So a fork waits until no save runs and no helper holds
+// the lock, and the child starts over with a set of its own (no threads yet, fresh locks),
+// leaving the copied one untouched.
 class HelperThreads {
 public:
-    static HelperThreads& Instance() {
-        static HelperThreads* const threads = new HelperThreads;
-        return *threads;
-    }
+    static HelperThreads& Instance() { return *Current(); }
 
     // Runs `work` on the calling thread and on up to `helpers` of these threads at once (fewer
     // when the system refuses to start more), and returns when every one that took part is done.
@@ -97,6 +102,25 @@ public:
     }
 
 private:
+    static HelperThreads*& Current() {
+        static HelperThreads* threads = [] {
+            pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+            return new HelperThreads;
+        }();
+        return threads;
+    }
+    static void BeforeFork() {
+        HelperThreads& t = Instance();
+        t._runMutex.lock();
+        t._mutex.lock();
+    }
+    static void AfterForkInParent() {
+        HelperThreads& t = Instance();
+        t._mutex.unlock();
+        t._runMutex.unlock();
+    }
+    static void AfterForkInChild() { Current() = new HelperThreads; }
+
     bool Start() {
         try {
             std::thread([this, seen = _generation] { Loop(seen); }).detach();

@@ -15,7 +15,10 @@
 #include <unistd.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace game::leafworldtest {
 namespace {
@@ -114,6 +117,47 @@ TEST(LeafAreaRecordWriterTest, AProcessForkedAfterWritesWritesTheSameTextsWithou
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // And the parent's helpers still take part.
     EXPECT_TRUE(LeafAreaRecordWriter::Write(areas, yard.leaves, 3, 64)[2].text == before[2].text);
+}
+
+// A fork in the middle of another thread's save copies its locks held: the child's first
+// save must not wait for threads that are not there.
+TEST(LeafAreaRecordWriterTest, AProcessForkedDuringAnotherThreadsWriteStillWrites) {
+    const LeafArray yard;
+    const std::vector<LeafAreaRecordWriter::Area> areas = yard.Areas();
+    const std::vector<LeafAreaRecordWriter::Written> before = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
+    std::atomic<bool> stop = false;
+    std::atomic<int> writes = 0;
+    std::thread saver([&] {
+        while (!stop) {
+            LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 16);
+            ++writes;
+        }
+    });
+    // Forks at several points of a write: a write's start, a fifth of the way in, and so on.
+    const auto started = std::chrono::steady_clock::now();
+    while (writes < 3) std::this_thread::yield();
+    const auto oneWrite = (std::chrono::steady_clock::now() - started) / 3;
+    for (int fork = 0; fork < 10; ++fork) {
+        SCOPED_TRACE(fork);
+        const int seen = writes;
+        while (writes == seen) std::this_thread::yield();
+        std::this_thread::sleep_for(oneWrite * (fork % 5) / 5);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);  // a write waiting on a lock nobody holds ends the child by SIGALRM
+            const std::vector<LeafAreaRecordWriter::Written> after = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
+            bool same = after.size() == before.size();
+            for (std::size_t a = 0; same && a < after.size(); ++a) same = after[a].text == before[a].text;
+            _exit(same ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    stop = true;
+    saver.join();
 }
 
 using engine::testing::FileSizeLimit;
