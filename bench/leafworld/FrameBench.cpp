@@ -10,8 +10,8 @@
 // cells drawn (no level of detail) and no cap on the physics leaves awake.
 //
 // Reported: the mean frame (the benchmark's time), and the median and 95th percentile frame
-// in milliseconds, the leaves drawn, the draw calls, the triangles handed to OpenGL and the
-// physics leaves awake per frame, the frames with an outlined object (`outlined`) and the
+// in milliseconds, the leaves drawn, the draw calls, the triangles handed to OpenGL, the
+// physics leaves awake and the dormant leaves looked at for waking (`candidates`) per frame, the frames with an outlined object (`outlined`) and the
 // median frame with and without one (`outlined_ms`, `plain_ms`),
 // and the medians of the frame's parts: update_ms (input, physics, updates, tweens),
 // render_ms (late updates and the scene handed to OpenGL), ui_ms (the HUD), finish_ms
@@ -185,6 +185,11 @@ public:
         if (const char* e = std::getenv("LEAFYARD_BENCH_MIPS"); e && *e) {
             engine::RenderSettings::uploadMipmapLevels = std::atoi(e) != 0;
         }
+        // LEAFYARD_BENCH_FLUSH=0: the frame handed to the driver only at its end.
+        engine::RenderSettings::flushEveryTriangles = engine::RenderSettings::DefaultFlushEveryTriangles;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_FLUSH"); e && *e) {
+            engine::RenderSettings::flushEveryTriangles = std::atoi(e);
+        }
         engine::Window& window = *SharedWindow();
         engine::Input::Reset();
         engine::Input::SetScreenSize(window.Width(), window.Height());
@@ -311,7 +316,7 @@ void BM_WholeFrame(benchmark::State& state) {
     frames.reserve(MeasuredFrames);
     std::vector<double> finishes, presents, updates, renders, uis, outlinedFrames, plainFrames;
     double drawn = 0;
-    double awake = 0, calls = 0, triangles = 0;
+    double awake = 0, calls = 0, triangles = 0, flushes = 0, candidates = 0;
     for (auto _ : state) {
         step();
         engine::Graphics::ResetCounters();
@@ -325,8 +330,10 @@ void BM_WholeFrame(benchmark::State& state) {
         presents.push_back(yard.lastPresent);
         drawn += static_cast<double>(engine::Graphics::GetCounters().instances);
         awake += static_cast<double>(yard.manager->ActivePhysicalLeaves().size());
+        candidates += static_cast<double>(yard.manager->ActivationCandidates().size());
         if (const engine::Renderer* r = engine::Renderer::Current()) calls += r->LastFrameStats().drawCalls;
         if (const engine::Renderer* r = engine::Renderer::Current()) triangles += static_cast<double>(r->LastFrameStats().triangles);
+        if (const engine::Renderer* r = engine::Renderer::Current()) flushes += r->LastFrameStats().flushes;
         if (const engine::Renderer* r = engine::Renderer::Current()) (r->LastFrameStats().outlinesDrawn ? outlinedFrames : plainFrames).push_back(seconds);
     }
     const double n = static_cast<double>(frames.size());
@@ -340,7 +347,9 @@ void BM_WholeFrame(benchmark::State& state) {
     state.counters["drawn"] = drawn / n;
     state.counters["calls"] = calls / n;
     state.counters["triangles"] = triangles / n;
+    state.counters["flushes"] = flushes / n;
     state.counters["awake"] = awake / n;
+    state.counters["candidates"] = candidates / n;
     if (!outlinedFrames.empty()) state.counters["outlined_ms"] = Percentile(outlinedFrames, 0.5) * 1e3;
     if (!plainFrames.empty()) state.counters["plain_ms"] = Percentile(plainFrames, 0.5) * 1e3;
     state.counters["outlined"] = static_cast<double>(outlinedFrames.size());
