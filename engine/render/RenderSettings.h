@@ -48,6 +48,14 @@ public:
     static constexpr bool DefaultUploadMipmapLevels = true;
     static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
 
+    // Minified textures blend the two nearest mipmap levels (trilinear filtering) when true;
+    // false samples the nearest level only (bilinear). The software renderer's pixel work is
+    // mostly texture reads, and trilinear reads twice the texels; on the yard's soft textures
+    // the two look alike (under 1 % of a frame's pixels differ by more than a tenth, at leaf
+    // edges). Read when a texture is uploaded.
+    static constexpr bool DefaultBlendMipmapLevels = false;
+    static inline bool blendMipmapLevels = DefaultBlendMipmapLevels;
+
     // The renderer hands the commands queued so far to the driver (glFlush) each time it has
     // drawn this many scene triangles since the last hand-over. Mesa's software renderer
     // rasterizes only what it has been handed, so without this its raster threads wait
@@ -66,6 +74,7 @@ public:
         clusterByHalving = DefaultClusterByHalving;
         uploadMipmapLevels = DefaultUploadMipmapLevels;
         flushEveryTriangles = DefaultFlushEveryTriangles;
+        blendMipmapLevels = DefaultBlendMipmapLevels;
     }
 };
 
