@@ -185,6 +185,11 @@ public:
         if (const char* e = std::getenv("LEAFYARD_BENCH_MIPS"); e && *e) {
             engine::RenderSettings::uploadMipmapLevels = std::atoi(e) != 0;
         }
+        // LEAFYARD_BENCH_TRILINEAR=1: textures blend two mipmap levels.
+        engine::RenderSettings::blendMipmapLevels = engine::RenderSettings::DefaultBlendMipmapLevels;
+        if (const char* e = std::getenv("LEAFYARD_BENCH_TRILINEAR"); e && *e) {
+            engine::RenderSettings::blendMipmapLevels = std::atoi(e) != 0;
+        }
         // LEAFYARD_BENCH_FLUSH=0: the frame handed to the driver only at its end.
         engine::RenderSettings::flushEveryTriangles = engine::RenderSettings::DefaultFlushEveryTriangles;
         if (const char* e = std::getenv("LEAFYARD_BENCH_FLUSH"); e && *e) {
