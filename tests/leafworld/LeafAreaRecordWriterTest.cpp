@@ -18,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <span>
+#include <stop_token>
 #include <thread>
 
 namespace game::leafworldtest {
@@ -96,25 +98,37 @@ TEST(LeafAreaRecordWriterTest, PiecesOnSeveralThreadsJoinToTheBytesOfOneAreaAfte
     EXPECT_TRUE(LeafAreaRecordWriter::Write({}, yard.leaves, 4).empty());
 }
 
+// Forks a child that writes the areas again within `seconds` and compares its texts with
+// `before`; says how the child ended.
+::testing::AssertionResult AForkedChildWritesTheSame(std::span<const LeafAreaRecordWriter::Area> areas,
+                                                     std::span<const LeafEntity> leaves,
+                                                     const std::vector<LeafAreaRecordWriter::Written>& before,
+                                                     unsigned seconds) {
+    const pid_t child = fork();
+    if (child < 0) return ::testing::AssertionFailure() << "fork failed";
+    if (child == 0) {
+        alarm(seconds);  // a write waiting for helpers or locks that are not there ends the child by SIGALRM
+        const std::vector<LeafAreaRecordWriter::Written> after = LeafAreaRecordWriter::Write(areas, leaves, 8, 64);
+        bool same = after.size() == before.size();
+        for (std::size_t a = 0; same && a < after.size(); ++a) same = after[a].text == before[a].text;
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "the child was not waited for";
+    if (!WIFEXITED(status)) {
+        return ::testing::AssertionFailure() << "the child was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    if (WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "the child wrote other texts";
+    return ::testing::AssertionSuccess();
+}
+
 // The helping threads wait between calls; a process forked from one that has them has none,
 // and its writes must neither wait for them nor come out different.
 TEST(LeafAreaRecordWriterTest, AProcessForkedAfterWritesWritesTheSameTextsWithoutItsHelpers) {
     const LeafArray yard;
     const std::vector<LeafAreaRecordWriter::Area> areas = yard.Areas();
     const std::vector<LeafAreaRecordWriter::Written> before = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(20);  // a write waiting for helpers that are not there ends the child by SIGALRM
-        const std::vector<LeafAreaRecordWriter::Written> after = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
-        bool same = after.size() == before.size();
-        for (std::size_t a = 0; same && a < after.size(); ++a) same = after[a].text == before[a].text;
-        _exit(same ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(AForkedChildWritesTheSame(areas, yard.leaves, before, 20));
     // And the parent's helpers still take part.
     EXPECT_TRUE(LeafAreaRecordWriter::Write(areas, yard.leaves, 3, 64)[2].text == before[2].text);
 }
@@ -125,10 +139,9 @@ TEST(LeafAreaRecordWriterTest, AProcessForkedDuringAnotherThreadsWriteStillWrite
     const LeafArray yard;
     const std::vector<LeafAreaRecordWriter::Area> areas = yard.Areas();
     const std::vector<LeafAreaRecordWriter::Written> before = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
-    std::atomic<bool> stop = false;
     std::atomic<int> writes = 0;
-    std::thread saver([&] {
-        while (!stop) {
+    const std::jthread saver([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
             LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 16);
             ++writes;
         }
@@ -138,26 +151,11 @@ TEST(LeafAreaRecordWriterTest, AProcessForkedDuringAnotherThreadsWriteStillWrite
     while (writes < 3) std::this_thread::yield();
     const auto oneWrite = (std::chrono::steady_clock::now() - started) / 3;
     for (int fork = 0; fork < 10; ++fork) {
-        SCOPED_TRACE(fork);
         const int seen = writes;
         while (writes == seen) std::this_thread::yield();
         std::this_thread::sleep_for(oneWrite * (fork % 5) / 5);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(5);  // a write waiting on a lock nobody holds ends the child by SIGALRM
-            const std::vector<LeafAreaRecordWriter::Written> after = LeafAreaRecordWriter::Write(areas, yard.leaves, 8, 64);
-            bool same = after.size() == before.size();
-            for (std::size_t a = 0; same && a < after.size(); ++a) same = after[a].text == before[a].text;
-            _exit(same ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(AForkedChildWritesTheSame(areas, yard.leaves, before, 5)) << "fork " << fork;
     }
-    stop = true;
-    saver.join();
 }
 
 using engine::testing::FileSizeLimit;
