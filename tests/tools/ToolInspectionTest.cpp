@@ -23,7 +23,8 @@ namespace {
 
 class ToolInspectionTest : public ToolsTest {
 protected:
-    // The rig, one tool 4 m ahead, the inspection; the scene live and the tool aimed at.
+    // The player, one tool 4 m ahead and the camera that flies to tools; the yard running and
+    // the tool aimed at.
     void Build() {
         AddRig();
         rake = AddTool("Rake", Eye + Vector3{0, 0, 4});
@@ -46,7 +47,7 @@ protected:
     engine::DelegateToken token;
 };
 
-TEST_F(ToolInspectionTest, TheCameraFliesToTheLookPointLockedAndBackToItsExactPose) {
+TEST_F(ToolInspectionTest, TheCameraFliesToTheToolWithThePlayerHeldAndBackToWhereItWas) {
     Build();
     MessageLog messages;
     const Vector3 start = CameraTransform().Position();
@@ -55,8 +56,8 @@ TEST_F(ToolInspectionTest, TheCameraFliesToTheLookPointLockedAndBackToItsExactPo
     EXPECT_TRUE(inspection->IsLookingSceneTool());
     EXPECT_TRUE(Locked());
     EXPECT_TRUE(game::PanelStack::IsOpen(*inspection));
-    // The aim lets its target go as it locks; then the ordinary tip is hidden and the way back
-    // shown, which stays.
+    // Aiming lets go of the tool as the player is held; then the usual prompt goes and the tip
+    // for going back shows, and stays.
     ASSERT_FALSE(messages.events.empty());
     EXPECT_EQ(messages.events.back(), "show:按 ESC 返回");
     EXPECT_EQ(messages.events[messages.events.size() - 2], "hide");
@@ -237,7 +238,7 @@ TEST_F(ToolInspectionTest, TheCrosshairIsHiddenWhileTheCameraIsAtTheTool) {
     EXPECT_GT(group->Alpha(), 0.0f) << "back with the player";
 }
 
-TEST_F(ToolInspectionTest, WhileIdleOrInspectingTheSameToolNothingHappens) {
+TEST_F(ToolInspectionTest, GoingBackWithNoToolOrOpeningTheSameToolAgainDoesNothing) {
     Build();
     MessageLog messages;
     game::EventSystemManager::OnSceneToolCameraRestoreRequested.Invoke();
@@ -257,7 +258,7 @@ TEST_F(ToolInspectionTest, WhileIdleOrInspectingTheSameToolNothingHappens) {
     EXPECT_TRUE(controltest::Near(inspection->SavedCameraPosition(), saved));
 }
 
-TEST_F(ToolInspectionTest, ALookAtASecondToolKeepsThePoseSavedBeforeTheFirst) {
+TEST_F(ToolInspectionTest, FromOneToolToAnotherTheCameraStillComesBackToThePlayer) {
     Build();
     game::SceneTool* bag = AddTool("MediumLeafBag", Eye + Vector3{3, 0, 4}, true, true, true);
     const Vector3 start = CameraTransform().Position();
@@ -272,7 +273,7 @@ TEST_F(ToolInspectionTest, ALookAtASecondToolKeepsThePoseSavedBeforeTheFirst) {
     EXPECT_TRUE(Unlocked());
 }
 
-TEST_F(ToolInspectionTest, ZeroDurationsLandAtTheNextTweenStepAndAtOnce) {
+TEST_F(ToolInspectionTest, WithoutFlightTimesTheCameraGoesOnTheNextFrameAndComesBackAtOnce) {
     Build();
     inspection->moveToLookDuration = 0;
     inspection->restoreDuration = 0;
@@ -286,7 +287,7 @@ TEST_F(ToolInspectionTest, ZeroDurationsLandAtTheNextTweenStepAndAtOnce) {
     EXPECT_TRUE(Unlocked());
 }
 
-TEST_F(ToolInspectionTest, ACameraMovedToAnotherParentEndsAtTheSavedWorldPose) {
+TEST_F(ToolInspectionTest, ACameraMovedUnderAnotherObjectComesBackToWhereItWasInTheYard) {
     Build();
     const Vector3 start = CameraTransform().Position();
     ASSERT_TRUE(selection->TryInteractSceneTool());
@@ -323,9 +324,9 @@ TEST_F(ToolInspectionTest, AToolCannotBeReopenedWithinTheGraceTimeAfterTheReturn
     game::EventSystemManager::OnSceneToolSelected.Remove(count);
 }
 
-// An inspection camera switched off while at a tool puts the camera back and gives the player
+// The tool camera switched off while at a tool puts the camera back and gives the player
 // the controls again.
-TEST_F(ToolInspectionTest, SwitchedOffMidInspectionItGivesThePlayerBackTheCameraAndTheControls) {
+TEST_F(ToolInspectionTest, SwitchedOffAtAToolItGivesThePlayerBackTheCameraAndTheControls) {
     Build();
     const Vector3 start = CameraTransform().Position();
     ASSERT_TRUE(selection->TryInteractSceneTool());
