@@ -10,9 +10,11 @@
 // cells drawn (no level of detail) and no cap on the physics leaves awake.
 //
 // Reported: the mean frame (the benchmark's time), and the median and 95th percentile frame
-// in milliseconds, the leaves drawn, the draw calls, the triangles handed to OpenGL, the
-// physics leaves awake and the dormant leaves looked at for waking (`candidates`) per frame, the frames with an outlined object (`outlined`) and the
-// median frame with and without one (`outlined_ms`, `plain_ms`),
+// in milliseconds; per frame the leaves drawn, the draw calls, the triangles handed to
+// OpenGL, the hand-overs to the driver within the frame (`flushes`,
+// RenderSettings::flushEveryTriangles), the physics leaves awake and the dormant leaves looked
+// at for waking (`candidates`); the frames with an outlined object (`outlined`) and the median
+// frame with and without one (`outlined_ms`, `plain_ms`),
 // and the medians of the frame's parts: update_ms (input, physics, updates, tweens),
 // render_ms (late updates and the scene handed to OpenGL), ui_ms (the HUD), finish_ms
 // (waiting for the picture) and present_ms. Mesa's software renderer rasterizes when it is
@@ -336,10 +338,13 @@ void BM_WholeFrame(benchmark::State& state) {
         drawn += static_cast<double>(engine::Graphics::GetCounters().instances);
         awake += static_cast<double>(yard.manager->ActivePhysicalLeaves().size());
         candidates += static_cast<double>(yard.manager->ActivationCandidates().size());
-        if (const engine::Renderer* r = engine::Renderer::Current()) calls += r->LastFrameStats().drawCalls;
-        if (const engine::Renderer* r = engine::Renderer::Current()) triangles += static_cast<double>(r->LastFrameStats().triangles);
-        if (const engine::Renderer* r = engine::Renderer::Current()) flushes += r->LastFrameStats().flushes;
-        if (const engine::Renderer* r = engine::Renderer::Current()) (r->LastFrameStats().outlinesDrawn ? outlinedFrames : plainFrames).push_back(seconds);
+        if (const engine::Renderer* r = engine::Renderer::Current()) {
+            const engine::RenderStats& stats = r->LastFrameStats();
+            calls += stats.drawCalls;
+            triangles += static_cast<double>(stats.triangles);
+            flushes += stats.flushes;
+            (stats.outlinesDrawn ? outlinedFrames : plainFrames).push_back(seconds);
+        }
     }
     const double n = static_cast<double>(frames.size());
     state.counters["median_ms"] = Percentile(frames, 0.5) * 1e3;
