@@ -48,8 +48,9 @@ public:
     static constexpr bool DefaultUploadMipmapLevels = true;
     static inline bool uploadMipmapLevels = DefaultUploadMipmapLevels;
 
-    // Minified textures blend the two nearest mipmap levels (trilinear filtering) when true;
-    // false samples the nearest level only (bilinear). The software renderer's pixel work is
+    // The scene's minified textures blend the two nearest mipmap levels (trilinear filtering)
+    // when true; false samples the nearest level only (bilinear). The HUD's sprites, few and
+    // small, keep blending. The software renderer's pixel work is
     // mostly texture reads, and trilinear reads twice the texels; on the yard's soft textures
     // the two look alike (under 1 % of a frame's pixels differ by more than a tenth, at leaf
     // edges). Read when a texture is uploaded.
